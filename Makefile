@@ -1,0 +1,29 @@
+# The two commands for a fresh machine are `make play` and `make test`.
+PRESET ?= release
+BUILD := build/$(PRESET)
+
+.PHONY: all setup build play test bench format clean
+
+all: build
+
+setup:
+	@bash scripts/setup
+
+build: setup
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET)
+
+play: build
+	@bash scripts/play $(BUILD)/meadow
+
+test: build
+	ctest --preset $(PRESET)
+
+bench: build
+	@bash scripts/bench $(BUILD)
+
+format:
+	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	rm -rf build

@@ -1,0 +1,539 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/serialize/Archive.h"
+
+namespace engine {
+namespace {
+World*& CurrentSlot() {
+  static World* current = nullptr;
+  return current;
+}
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+World::World() {
+  previousCurrent_ = CurrentSlot();
+  CurrentSlot() = this;
+}
+
+World::~World() {
+  CurrentSlot() = this;
+  // Tear down like a scene unload, so OnDisable/OnDestroy run and handles die.
+  inFrame_ = false;
+  for (auto& s : systems_) s->OnSceneUnload(*this);
+  while (!roots_.empty()) DestroyObjectNow(roots_.back()->gameObject());
+  objects_.clear();
+  systems_.clear();
+  if (CurrentSlot() == this) CurrentSlot() = previousCurrent_;
+}
+
+World* World::Current() { return CurrentSlot(); }
+void World::MakeCurrent() { CurrentSlot() = this; }
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  auto object = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* g = object.get();
+  g->world_ = this;
+  g->name_ = std::move(name);
+  g->id_ = nextId_++;
+  g->slot_ = objects_.size();
+  byId_[g->id_] = g;
+  objects_.push_back(std::move(object));
+  auto transform = std::unique_ptr<Transform>(new Transform());
+  g->transform_ = transform.get();
+  g->Attach(std::move(transform), ComponentRegistry::Of<Transform>());
+  g->transform_->awoken_ = true;
+  if (parent && parent->gameObject() && !parent->gameObject()->destroyed_) {
+    g->transform_->parent_ = parent;
+    parent->children_.push_back(g->transform_);
+    g->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
+  } else {
+    AddRoot(g->transform_);
+  }
+  return g;
+}
+
+GameObject* World::FindById(uint64_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+bool World::AssignId(GameObject* object, uint64_t id) {
+  if (!object || id == 0) return false;
+  if (auto it = byId_.find(id); it != byId_.end()) return it->second == object;
+  byId_.erase(object->id_);
+  object->id_ = id;
+  byId_[id] = object;
+  return true;
+}
+
+GameObject* World::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view rootName = path.substr(0, slash);
+  for (Transform* r : roots_) {
+    GameObject* g = r->gameObject();
+    if (g->name() != rootName) continue;
+    if (slash == std::string_view::npos) {
+      if (g->activeInHierarchy()) return g;
+      continue;
+    }
+    Transform* t = r->Find(path.substr(slash + 1));
+    if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+  }
+  return nullptr;
+}
+
+void World::AddRoot(Transform* t) { roots_.push_back(t); }
+
+void World::RemoveRoot(Transform* t) {
+  auto it = std::find(roots_.begin(), roots_.end(), t);
+  if (it != roots_.end()) roots_.erase(it);
+}
+
+// ----- lifecycle -----
+
+void World::AwakeComponent(Component* c) {
+  if (batch_ > 0) {
+    pendingAwake_.push_back(c);
+    return;
+  }
+  GameObject* g = c->gameObject();
+  if (c->destroyed_ || !g->activeInHierarchy()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+  }
+  if (c->enabled_ && !c->destroyed_ && g->activeInHierarchy()) EnableComponent(c);
+}
+
+void World::EnableComponent(Component* c) {
+  if (c->enabledCalled_ || c->destroyed_) return;
+  c->enabledCalled_ = true;
+  Register(c);
+  c->OnEnable();
+}
+
+void World::DisableComponent(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  Unregister(c);
+  c->OnDisable();
+}
+
+void World::Register(Component* c) {
+  const ComponentType& t = *c->type_;
+  auto add = [&](std::vector<Component*>& list, int Component::* slot) {
+    if (c->*slot >= 0) return;
+    c->*slot = static_cast<int>(list.size());
+    list.push_back(c);
+  };
+  if (t.hasUpdate) add(updaters_, &Component::updateSlot_);
+  if (t.hasFixedUpdate) add(fixedUpdaters_, &Component::fixedSlot_);
+  if (t.hasLateUpdate) add(lateUpdaters_, &Component::lateSlot_);
+  if (!c->started_) add(starters_, &Component::startSlot_);
+}
+
+void World::Unregister(Component* c) {
+  auto remove = [&](std::vector<Component*>& list, int Component::* slot) {
+    if (c->*slot < 0) return;
+    list[c->*slot] = nullptr;
+    c->*slot = -1;
+    listsDirty_ = true;
+  };
+  remove(updaters_, &Component::updateSlot_);
+  remove(fixedUpdaters_, &Component::fixedSlot_);
+  remove(lateUpdaters_, &Component::lateSlot_);
+  remove(starters_, &Component::startSlot_);
+}
+
+void World::Compact(std::vector<Component*>& list, int Component::* slot) {
+  size_t out = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]) continue;
+    list[i]->*slot = static_cast<int>(out);
+    list[out++] = list[i];
+  }
+  list.resize(out);
+}
+
+void World::RefreshActive(GameObject* g, bool parentActive) {
+  bool now = parentActive && g->activeSelf_;
+  if (now == g->activeInHierarchy_ || g->destroyed_) return;
+  g->activeInHierarchy_ = now;
+  if (now)
+    Activate(g);
+  else
+    Deactivate(g);
+}
+
+void World::Activate(GameObject* g) {
+  for (size_t i = 0; i < g->components_.size(); ++i) {
+    Component* c = g->components_[i].get();
+    if (c == g->transform_) continue;
+    AwakeComponent(c);
+    if (!g->activeInHierarchy_) return;  // a hook switched it off again
+  }
+  auto children = g->transform_->children_;
+  for (Transform* child : children)
+    if (child->parent_ == g->transform_) RefreshActive(child->gameObject(), g->activeInHierarchy_);
+}
+
+void World::Deactivate(GameObject* g) {
+  g->deactivations_++;
+  for (size_t i = 0; i < g->components_.size(); ++i) DisableComponent(g->components_[i].get());
+  auto children = g->transform_->children_;
+  for (Transform* child : children)
+    if (child->parent_ == g->transform_) RefreshActive(child->gameObject(), false);
+}
+
+void World::EndBatch() {
+  if (batch_ == 0 || --batch_ > 0) return;
+  auto pending = std::move(pendingAwake_);
+  pendingAwake_.clear();
+  std::vector<std::shared_ptr<ObjectAnchor>> anchors;
+  anchors.reserve(pending.size());
+  for (Component* c : pending) anchors.push_back(c->Anchor());
+  for (auto& a : anchors)
+    if (a->object) AwakeComponent(static_cast<Component*>(a->object));
+}
+
+void World::RunStarts() {
+  // Components enabled by a Start run in the same pass.
+  for (size_t i = 0; i < starters_.size(); ++i) {
+    Component* c = starters_[i];
+    if (!c) continue;
+    starters_[i] = nullptr;
+    c->startSlot_ = -1;
+    listsDirty_ = true;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  if (listsDirty_) {
+    starters_.erase(std::remove(starters_.begin(), starters_.end(), nullptr), starters_.end());
+    for (size_t i = 0; i < starters_.size(); ++i) starters_[i]->startSlot_ = static_cast<int>(i);
+  }
+}
+
+template <class F>
+void World::RunList(std::vector<Component*>& list, F&& call) {
+  // Components added during the pass wait for the next one.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->started_) call(c);
+  }
+}
+
+// ----- destruction -----
+
+void World::Destroy(Object* target, float delay) {
+  if (!target || !target->Alive()) return;
+  if (dynamic_cast<Transform*>(target)) {
+    Log::Error("Destroying a Transform is not allowed; destroy its object instead");
+    return;
+  }
+  destroyQueue_.push_back({target->Anchor(), time_.time + std::max(0.0f, delay)});
+}
+
+void World::DestroyImmediate(Object* target) {
+  if (!target || !target->Alive()) return;
+  if (auto* g = dynamic_cast<GameObject*>(target))
+    DestroyObjectNow(g);
+  else if (auto* c = dynamic_cast<Component*>(target)) {
+    if (c == c->gameObject()->transform()) {
+      Log::Error("Destroying a Transform is not allowed; destroy its object instead");
+      return;
+    }
+    DestroyComponentNow(c);
+  }
+}
+
+namespace {
+void Collect(GameObject* g, std::vector<GameObject*>& out) {
+  out.push_back(g);
+  for (Transform* c : g->transform()->children()) Collect(c->gameObject(), out);
+}
+}  // namespace
+
+void World::DestroyObjectNow(GameObject* g) {
+  if (g->destroyed_) return;
+  std::vector<GameObject*> subtree;
+  Collect(g, subtree);
+  for (GameObject* o : subtree) {
+    if (o->activeInHierarchy_) o->deactivations_++;
+    for (auto& c : o->components_) DisableComponent(c.get());
+  }
+  for (GameObject* o : subtree) o->destroyed_ = true;
+  for (GameObject* o : subtree)
+    for (auto& c : o->components_) {
+      c->destroyed_ = true;
+      Unregister(c.get());
+      if (c->awoken_ && c.get() != o->transform_) c->OnDestroy();
+    }
+  Transform* t = g->transform_;
+  if (t->parent_) {
+    auto& siblings = t->parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), t));
+    t->parent_ = nullptr;
+  } else {
+    RemoveRoot(t);
+  }
+  for (GameObject* o : subtree) {
+    for (auto& c : o->components_) c->MarkDestroyed();
+    o->MarkDestroyed();
+    byId_.erase(o->id_);
+    // Swap-remove from the object table; the memory lives until the end of the frame in
+    // case the object's own code is still running.
+    size_t slot = o->slot_;
+    graveyard_.push_back(std::move(objects_[slot]));
+    if (slot != objects_.size() - 1) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->slot_ = slot;
+    }
+    objects_.pop_back();
+  }
+  if (!inFrame_) graveyard_.clear();
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  GameObject* g = c->gameObject();
+  DisableComponent(c);
+  c->destroyed_ = true;
+  Unregister(c);
+  if (c->awoken_) c->OnDestroy();
+  c->MarkDestroyed();
+  auto& list = g->components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == c) {
+      deadComponents_.push_back(std::move(*it));
+      list.erase(it);
+      break;
+    }
+  if (!inFrame_) deadComponents_.clear();
+}
+
+void World::FlushDestroys() {
+  if (destroyQueue_.empty()) return;
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (auto& d : destroyQueue_) (d.at <= time_.time + 1e-9 ? due : later).push_back(d);
+  destroyQueue_ = std::move(later);
+  for (auto& d : due)
+    if (d.target->object) DestroyImmediate(d.target->object);
+}
+
+// ----- Instantiate -----
+
+namespace {
+// Writes references as identities of the original and reads them back remapped to the copy.
+class CopyContext : public ArchiveContext {
+ public:
+  std::unordered_map<const GameObject*, GameObject*> objects;
+
+  bool ReadRef(const Json& value, const RefTarget& target, Object*& out,
+               std::string& error) override {
+    if (!ArchiveContext::ReadRef(value, target, out, error)) return false;
+    if (!out) return true;
+    GameObject* owner = dynamic_cast<GameObject*>(out);
+    Component* component = dynamic_cast<Component*>(out);
+    if (component) owner = component->gameObject();
+    auto it = objects.find(owner);
+    if (it == objects.end()) return true;  // outside the copy: keep
+    if (!component) {
+      out = it->second;
+      return true;
+    }
+    int index = owner->IndexOf(component);
+    out = index >= 0 && index < static_cast<int>(it->second->components().size())
+              ? it->second->components()[index].get()
+              : nullptr;
+    return true;
+  }
+};
+
+GameObject* CopyTree(World& w, const GameObject* src, Transform* parent, CopyContext& ctx,
+                     std::vector<std::pair<Component*, Component*>>& pairs) {
+  GameObject* copy = w.CreateObject(src->name(), parent);
+  ctx.objects[src] = copy;
+  copy->SetActive(src->activeSelf());
+  Transform* st = src->transform();
+  Transform* ct = copy->transform();
+  ct->SetLocalPosition(st->localPosition());
+  ct->SetLocalRotation(st->localRotation());
+  ct->SetLocalScale(st->localScale());
+  for (auto& c : src->components()) {
+    if (c.get() == st) continue;
+    Component* made = copy->AddComponent(c->type());
+    if (!made) {
+      Log::Error("Instantiate: cannot copy component " + c->TypeName() + " of " + src->Path());
+      continue;
+    }
+    made->SetEnabled(c->enabled());
+    pairs.emplace_back(c.get(), made);
+  }
+  for (Transform* child : st->children()) CopyTree(w, child->gameObject(), ct, ctx, pairs);
+  return copy;
+}
+}  // namespace
+
+GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
+  if (!original || !original->Alive()) {
+    Log::Error("Instantiate: the original object is missing");
+    return nullptr;
+  }
+  BeginBatch();
+  CopyContext ctx;
+  std::vector<std::pair<Component*, Component*>> pairs;
+  GameObject* copy = CopyTree(*this, original, parent, ctx, pairs);
+  if (!parent) {
+    copy->transform()->SetPosition(original->transform()->position());
+    copy->transform()->SetRotation(original->transform()->rotation());
+  }
+  copy->SetName(original->name() + "(Clone)");
+  ctx.strictFields = false;
+  for (auto& [from, to] : pairs) {
+    Json fields = Json::object();
+    Archive writer(Archive::Mode::Write, fields, ctx);
+    from->Serialize(writer);
+    Archive reader(Archive::Mode::Read, fields, ctx);
+    to->Serialize(reader);
+  }
+  for (auto& e : ctx.errors) Log::Error("Instantiate " + original->Path() + ": " + e);
+  EndBatch();
+  return copy;
+}
+
+GameObject* World::Instantiate(const GameObject* original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
+  GameObject* copy = Instantiate(original, parent);
+  if (copy) {
+    copy->transform()->SetPosition(position);
+    copy->transform()->SetRotation(rotation);
+  }
+  return copy;
+}
+
+// ----- scenes -----
+
+bool World::LoadScene(const std::string& name) {
+  if (inFrame_) {
+    pendingScene_ = name;
+    return true;
+  }
+  return LoadSceneNow(name);
+}
+
+void World::ClearScene() {
+  for (auto& s : systems_) s->OnSceneUnload(*this);
+  auto roots = roots_;
+  for (Transform* r : roots)
+    if (!r->gameObject()->survives_) DestroyObjectNow(r->gameObject());
+  destroyQueue_.clear();
+}
+
+bool World::LoadSceneNow(const std::string& name, std::string* error) {
+  std::string message;
+  if (!sceneLoader_) {
+    message = "no scene loader is installed";
+  } else {
+    ClearScene();
+    if (sceneLoader_(*this, name, message)) {
+      sceneName_ = name;
+      return true;
+    }
+  }
+  Log::Error("Scene \"" + name + "\" failed to load: " + message);
+  if (error) *error = message;
+  return false;
+}
+
+// ----- frame loop -----
+
+void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) {
+  systemIndex_[key] = system.get();
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), system->Order(),
+                             [](int order, const auto& s) { return order < s->Order(); });
+  systems_.insert(at, std::move(system));
+}
+
+void World::Frame(float unscaledDelta) {
+  World* previous = CurrentSlot();
+  CurrentSlot() = this;
+  inFrame_ = true;
+  TimeState& t = time_;
+  t.unscaledDeltaTime = std::max(0.0f, unscaledDelta);
+  t.unscaledTime += t.unscaledDeltaTime;
+  t.deltaTime = std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * t.timeScale;
+  t.time += t.deltaTime;
+  t.frameCount++;
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
+  RunStarts();
+
+  int steps = 0;
+  while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-7 && t.fixedDeltaTime > 0) {
+    if (steps == kMaxFixedStepsPerFrame) {
+      t.fixedTime = t.time;  // give up the backlog rather than spiral
+      break;
+    }
+    t.fixedTime += t.fixedDeltaTime;
+    t.inFixedStep = true;
+    RunList(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this);
+    t.inFixedStep = false;
+    ++steps;
+    RunStarts();
+  }
+
+  RunList(updaters_, [](Component* c) { c->Update(); });
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(*this);
+  RunList(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(*this);
+
+  FlushDestroys();
+  if (listsDirty_) {
+    Compact(updaters_, &Component::updateSlot_);
+    Compact(fixedUpdaters_, &Component::fixedSlot_);
+    Compact(lateUpdaters_, &Component::lateSlot_);
+    Compact(starters_, &Component::startSlot_);
+    listsDirty_ = false;
+  }
+  inFrame_ = false;
+  graveyard_.clear();
+  deadComponents_.clear();
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    LoadSceneNow(name);
+  }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
+  CurrentSlot() = previous ? previous : this;
+}
+
+void World::Step(float seconds, float frameTime) {
+  if (seconds <= 0 || frameTime <= 0) return;
+  auto frames = std::max<int64_t>(1, std::llround(seconds / frameTime));
+  for (int64_t i = 0; i < frames && !quitRequested_; ++i) Frame(frameTime);
+}
+
+void World::BroadcastPause(bool paused) {
+  auto snapshot = roots_;
+  for (Transform* r : snapshot)
+    for (Component* c : r->gameObject()->GetComponentsInChildren<Component>())
+      if (c->awoken_ && c != c->gameObject()->transform()) c->OnApplicationPause(paused);
+}
+
+void World::BroadcastQuit() {
+  auto snapshot = roots_;
+  for (Transform* r : snapshot)
+    for (Component* c : r->gameObject()->GetComponentsInChildren<Component>())
+      if (c->awoken_ && c != c->gameObject()->transform()) c->OnApplicationQuit();
+}
+
+}  // namespace engine

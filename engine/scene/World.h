@@ -1,0 +1,195 @@
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class World;
+
+// A service of the world with hooks at fixed points of the frame (physics, routines,
+// tweens, navigation, rendering). Systems are created on first use and run in order.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  // Lower runs first within a phase.
+  virtual int Order() const { return 0; }
+  virtual void BeginFrame(World&) {}       // input
+  virtual void FixedStep(World&) {}        // after every FixedUpdate pass: physics, triggers
+  virtual void AfterUpdate(World&) {}      // routines, tweens, navigation
+  virtual void AfterLateUpdate(World&) {}  // after LateUpdate, before destroys
+  virtual void EndFrame(World&) {}         // after destroys: rendering
+  virtual void OnSceneUnload(World&) {}
+};
+
+// Loads a scene by name into a world; returns false with a message on failure.
+using SceneLoader = std::function<bool(World&, const std::string& name, std::string& error)>;
+
+// One simulated world: the object table, the clock, the frame loop and its systems.
+// The most recently created live world is the current one (Time, Find and friends use it).
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+  void MakeCurrent();
+
+  // Objects.
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Finds an object by its identity; nullptr when there is none.
+  GameObject* FindById(uint64_t id) const;
+  // Gives an object an identity (scene files fix them); returns false when taken.
+  bool AssignId(GameObject* object, uint64_t id);
+  // Finds an active object by path ("Shop/Vitrine") from a root.
+  GameObject* Find(std::string_view path) const;
+  const std::vector<Transform*>& roots() const { return roots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Transform* r : roots_)
+      if (T* t = r->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Transform* r : roots_)
+      for (T* t : r->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+  }
+
+  // Deep copy of an object with its children and components. References inside the
+  // copied hierarchy point to the copies; references outside stay as they are.
+  GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject* original, const glm::vec3& position,
+                          const glm::quat& rotation, Transform* parent = nullptr);
+
+  // Destroy takes effect at the end of the frame (or after a delay in scaled seconds).
+  void Destroy(Object* target, float delay = 0);
+  void DestroyImmediate(Object* target);
+
+  // Holds Awake/OnEnable of new objects until the batch ends, so that every object of a
+  // loaded scene (or an Instantiate copy) has all its fields before any Awake runs.
+  void BeginBatch() { ++batch_; }
+  void EndBatch();
+
+  // Scenes. LoadScene replaces every loaded object not marked to survive, at the end of
+  // the current frame (at once when called outside a frame).
+  void SetSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+  bool LoadScene(const std::string& name);
+  // Loads at once; false with the loader's message when the scene cannot be loaded.
+  bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+  const std::string& sceneName() const { return sceneName_; }
+  // Destroys every object that does not survive scene loads.
+  void ClearScene();
+
+  // Frame loop.
+  void Frame(float unscaledDelta);
+  // Runs headless frames of frameTime until `seconds` of real time have passed.
+  void Step(float seconds, float frameTime = 1.0f / 60.0f);
+  TimeState& time() { return time_; }
+  const TimeState& time() const { return time_; }
+  bool inFrame() const { return inFrame_; }
+
+  void BroadcastPause(bool paused);
+  void BroadcastQuit();
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  template <class T>
+  T& System() {
+    auto key = std::type_index(typeid(T));
+    if (auto it = systemIndex_.find(key); it != systemIndex_.end())
+      return static_cast<T&>(*it->second);
+    auto sys = std::make_unique<T>(*this);
+    T& ref = *sys;
+    AddSystem(key, std::move(sys));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    auto it = systemIndex_.find(std::type_index(typeid(T)));
+    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  struct PendingDestroy {
+    std::shared_ptr<ObjectAnchor> target;
+    double at;
+  };
+
+  void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
+  void AddRoot(Transform* t);
+  void RemoveRoot(Transform* t);
+  void Activate(GameObject* object);    // became active in hierarchy
+  void Deactivate(GameObject* object);  // stopped being active in hierarchy
+  void RefreshActive(GameObject* object, bool parentActive);
+  void AwakeComponent(Component* c);
+  void EnableComponent(Component* c);
+  void DisableComponent(Component* c);
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void RunStarts();
+  void DestroyObjectNow(GameObject* object);
+  void DestroyComponentNow(Component* c);
+  void FlushDestroys();
+  void Compact(std::vector<Component*>& list, int Component::* slot);
+  template <class F>
+  void RunList(std::vector<Component*>& list, F&& call);
+
+  TimeState time_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  std::unordered_map<uint64_t, GameObject*> byId_;
+  uint64_t nextId_ = 1ull << 40;  // ids below this are left to scene files
+  std::vector<Transform*> roots_;
+  std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, starters_;
+  bool listsDirty_ = false;
+  std::vector<Component*> pendingAwake_;
+  int batch_ = 0;
+  std::vector<PendingDestroy> destroyQueue_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+  SceneLoader sceneLoader_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  bool inFrame_ = false;
+  bool quitRequested_ = false;
+  double fixedAccumulator_ = 0;
+  World* previousCurrent_ = nullptr;
+};
+
+// Shorthands on the current world, for game code.
+inline void Destroy(Object* target, float delay = 0) { World::Current()->Destroy(target, delay); }
+inline GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr) {
+  return World::Current()->Instantiate(original, parent);
+}
+inline GameObject* Instantiate(const GameObject* original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent = nullptr) {
+  return World::Current()->Instantiate(original, position, rotation, parent);
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  World* w = World::Current();
+  return w ? w->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+
+}  // namespace engine

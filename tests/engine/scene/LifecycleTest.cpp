@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/Recorder.h"
+
+using engine::GameObject;
+using engine::World;
+using test::Journal;
+using test::Recorder;
+using V = std::vector<std::string>;
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { Journal().clear(); }
+  World world;
+};
+
+TEST_F(Lifecycle, BatchAwakesEveryObjectBeforeAnyStart) {
+  world.BeginBatch();
+  GameObject* a = world.CreateObject("a");
+  a->AddComponent<Recorder>();
+  GameObject* b = world.CreateObject("b", a->transform());
+  b->AddComponent<Recorder>();
+  EXPECT_TRUE(Journal().empty()) << "no Awake inside a batch";
+  world.EndBatch();
+  EXPECT_EQ(Journal(), (V{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  Journal().clear();
+  world.Frame(0.02f);
+  EXPECT_EQ(Journal(),
+            (V{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update",
+               "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
+  GameObject* g = world.CreateObject("g");
+  g->SetActive(false);
+  g->AddComponent<Recorder>();
+  world.Step(0.1f);
+  EXPECT_TRUE(Journal().empty());
+  g->SetActive(true);
+  EXPECT_EQ(Journal(), (V{"g.Awake", "g.OnEnable"}));
+  g->SetActive(false);
+  g->SetActive(true);
+  EXPECT_EQ(test::Only("Awake").size(), 1u);
+  EXPECT_EQ(test::Only("OnEnable").size(), 2u);
+  EXPECT_EQ(test::Only("OnDisable").size(), 1u);
+}
+
+TEST_F(Lifecycle, DeactivatingParentDisablesChildrenAndStopsUpdates) {
+  GameObject* p = world.CreateObject("p");
+  GameObject* c = world.CreateObject("c", p->transform());
+  c->AddComponent<Recorder>();
+  world.Frame(1 / 60.f);
+  Journal().clear();
+  p->SetActive(false);
+  EXPECT_FALSE(c->activeInHierarchy());
+  EXPECT_TRUE(c->activeSelf());
+  EXPECT_EQ(Journal(), (V{"c.OnDisable"}));
+  Journal().clear();
+  world.Step(0.1f);
+  EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(Lifecycle, DisabledComponentStartsWhenFirstEnabled) {
+  GameObject* g = world.CreateObject("g");
+  auto* r = g->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  world.Step(0.1f);
+  EXPECT_EQ(test::Only("Start").size(), 0u);
+  r->SetEnabled(true);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(test::Only("Start").size(), 1u);
+  EXPECT_EQ(test::Only("Update").size(), 1u);
+}
+
+TEST_F(Lifecycle, DestroyWaitsForEndOfFrameAndRefsDie) {
+  GameObject* g = world.CreateObject("g");
+  GameObject* child = world.CreateObject("child", g->transform());
+  auto* r = child->AddComponent<Recorder>();
+  engine::Ref<Recorder> ref(r);
+  engine::Ref<GameObject> gref(g);
+  world.Frame(1 / 60.f);
+  world.Destroy(g);
+  EXPECT_TRUE(ref != nullptr) << "still alive until the end of the frame";
+  Journal().clear();
+  world.Frame(1 / 60.f);
+  ASSERT_GE(Journal().size(), 3u);
+  EXPECT_EQ(V(Journal().end() - 3, Journal().end()),
+            (V{"child.LateUpdate", "child.OnDisable", "child.OnDestroy"}));
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_TRUE(gref == nullptr);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(world.roots().size(), 0u);
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, DelayedDestroyUsesScaledTime) {
+  GameObject* g = world.CreateObject("g");
+  engine::Ref<GameObject> ref(g);
+  world.Destroy(g, 0.5f);
+  world.Step(0.4f);
+  EXPECT_TRUE(ref);
+  world.time().timeScale = 0;
+  world.Step(1.0f);
+  EXPECT_TRUE(ref) << "time scale 0 holds a delayed destroy";
+  world.time().timeScale = 1;
+  world.Step(0.2f);
+  EXPECT_FALSE(ref);
+}
+
+class SelfDestroyer : public engine::Component {
+ public:
+  void Update() override { world().DestroyImmediate(gameObject()); }
+};
+
+TEST_F(Lifecycle, ObjectMayDestroyItselfImmediatelyInUpdate) {
+  GameObject* a = world.CreateObject("a");
+  a->AddComponent<SelfDestroyer>();
+  GameObject* b = world.CreateObject("b");
+  b->AddComponent<Recorder>();
+  world.Frame(1 / 60.f);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(test::Only("Update").size(), 2u);
+  EXPECT_EQ(world.objectCount(), 1u);
+}
+
+TEST_F(Lifecycle, FixedStepsFollowScaledTimeWithBoundedCatchUp) {
+  GameObject* g = world.CreateObject("g");
+  g->AddComponent<Recorder>();
+  world.Step(1.0f, 0.01f);  // 100 frames of 10 ms: 50 fixed steps of 20 ms
+  EXPECT_EQ(test::Only("FixedUpdate").size(), 50u);
+  Journal().clear();
+  world.time().timeScale = 0.5f;
+  world.Step(1.0f, 0.01f);
+  EXPECT_EQ(test::Only("FixedUpdate").size(), 25u);
+  Journal().clear();
+  world.time().timeScale = 1;
+  world.Frame(5.0f);  // a stall: clamped to the maximum frame and 8 steps at most
+  EXPECT_LE(test::Only("FixedUpdate").size(), 8u);
+  EXPECT_NEAR(world.time().fixedTime, world.time().time, 0.021);
+}
+
+TEST_F(Lifecycle, SceneLoadReplacesObjectsButKeepsSurvivors) {
+  world.SetSceneLoader([](World& w, const std::string& name, std::string& error) {
+    if (name == "missing") {
+      error = "no such file";
+      return false;
+    }
+    w.CreateObject(name);
+    return true;
+  });
+  GameObject* keep = world.CreateObject("keep");
+  keep->DontDestroyOnLoad();
+  world.CreateObject("old");
+  ASSERT_TRUE(world.LoadSceneNow("fresh"));
+  ASSERT_EQ(world.roots().size(), 2u);
+  EXPECT_EQ(world.Find("keep"), keep);
+  EXPECT_NE(world.Find("fresh"), nullptr);
+  EXPECT_EQ(world.Find("old"), nullptr);
+  std::string error;
+  EXPECT_FALSE(world.LoadSceneNow("missing", &error));
+  EXPECT_EQ(error, "no such file");
+}
