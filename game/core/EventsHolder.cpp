@@ -6,5 +6,5 @@ MEADOW_COMPONENT(EventsHolder);
 
 void EventsHolder::Serialize(engine::Archive& a) {
   a("DieEvent", DieEvent)("LoseEvent", LoseEvent)("WinEvent", WinEvent)("RespawnEvent",
-                                                                           RespawnEvent);
+                                                                        RespawnEvent);
 }

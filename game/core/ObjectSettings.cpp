@@ -2,4 +2,6 @@
 
 MEADOW_ASSET(ObjectSettings);
 
-void ObjectSettings::Serialize(engine::Archive& a) { a("type", type)("cost", cost)("image", image); }
+void ObjectSettings::Serialize(engine::Archive& a) {
+  a("type", type)("cost", cost)("image", image);
+}
