@@ -1,0 +1,93 @@
+#include "game/core/ObjectsHolder.h"
+
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "engine/serialize/Archive.h"
+#include "game/feedback/AudioManager.h"
+#include "game/feedback/VibrationController.h"
+#include "game/player/CharacterData.h"
+#include "game/ui/Tutorial.h"
+
+MEADOW_COMPONENT(ObjectsHolder);
+
+int ObjectsHolder::Capacity() const { return _data ? _data->InventoryCapacity : 0; }
+
+bool ObjectsHolder::HandsIsFull() const { return ObjectsCountInHand() == Capacity(); }
+
+bool ObjectsHolder::AddToList(CollectableObject* item, const glm::vec3& localScale) {
+  if (!item || HandsIsFull() || !listBeginPosition) return false;
+  if (item->Settings() && item->Settings()->type == Utils::ObjectType::Honey)
+    if (auto* tutorial = Tutorial::Instance()) tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+  _objects.emplace_back(item);
+  item->transform()->SetParent(listBeginPosition.Get(), true);
+  item->SetScale(localScale);
+  item->RotateToBaseValue();
+  SortCollection();
+  if (isPlayer) {
+    if (auto* v = VibrationController::Instance()) v->PlayVibration("CollectObject_Vibration");
+    if (auto* a = AudioManager::Instance()) a->PlayAudioByKey("CollectObject_Sound");
+  }
+  ActualizeObjectsCountText(ObjectsCountInHand());
+  return true;
+}
+
+CollectableObject* ObjectsHolder::Take(size_t index) {
+  CollectableObject* item = _objects[index].Get();
+  _objects.erase(_objects.begin() + static_cast<long>(index));
+  SortCollection();
+  ActualizeObjectsCountText(ObjectsCountInHand());
+  if (isPlayer) {
+    if (auto* v = VibrationController::Instance()) v->PlayVibration("PutObject_Vibration");
+    if (auto* a = AudioManager::Instance()) a->PlayAudioByKey("CollectObject_Sound");
+  }
+  return item;
+}
+
+CollectableObject* ObjectsHolder::RemoveFromList(const ObjectSettings* resource) {
+  for (size_t i = 0; i < _objects.size(); ++i)
+    if (_objects[i] && _objects[i]->PropertyMatch(resource)) return Take(i);
+  return nullptr;
+}
+
+CollectableObject* ObjectsHolder::RemoveFromList() {
+  // Items destroyed by someone else while carried are dropped from the column first.
+  std::erase_if(_objects, [](const engine::Ref<CollectableObject>& o) { return !o; });
+  return _objects.empty() ? nullptr : Take(0);
+}
+
+ObjectSettings* ObjectsHolder::GetLastObjectSettings() const {
+  return !_objects.empty() && _objects[0] ? _objects[0]->Settings() : nullptr;
+}
+
+glm::vec3 ObjectsHolder::BeginPosition() const {
+  return listBeginPosition ? listBeginPosition->position() : transform()->position();
+}
+
+void ObjectsHolder::SortCollection() {
+  if (!listBeginPosition) return;
+  const float base = listBeginPosition->localPosition().y;
+  for (size_t i = 0; i < _objects.size(); ++i)
+    if (CollectableObject* item = _objects[i].Get())
+      item->SetPosition({0, base + objectsInListDistance * static_cast<float>(i), 0});
+}
+
+void ObjectsHolder::ActualizeObjectsCountText(int count) {
+  if (!capacityText) return;
+  const int capacity = Capacity();
+  std::string text;
+  if (showCurrentObjectsCount && count > 0) text = std::to_string(count) + "/" + std::to_string(capacity);
+  if (count >= capacity) text = "MAX";
+  capacityText->text = text;
+  if (changeTextPosition && listBeginPosition) {
+    glm::vec3 p = listBeginPosition->position();
+    capacityText->transform()->SetPosition(
+        {p.x, p.y + objectsInListDistance * static_cast<float>(count + 5), p.z});
+  }
+}
+
+void ObjectsHolder::Serialize(engine::Archive& a) {
+  a("objectsInListDistance", objectsInListDistance)("listBeginPosition", listBeginPosition)(
+      "capacityText", capacityText)("showCurrentObjectsCount", showCurrentObjectsCount)(
+      "changeTextPosition", changeTextPosition)("isPlayer", isPlayer);
+}

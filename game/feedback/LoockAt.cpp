@@ -1,0 +1,17 @@
+#include "game/feedback/LoockAt.h"
+
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
+
+MEADOW_COMPONENT(LoockAt);
+
+void LoockAt::Awake() {
+  if (engine::Camera* camera = engine::Camera::Main()) cameraTransform = camera->transform();
+}
+
+void LoockAt::Update() {
+  if (!cameraTransform) return;
+  engine::Tweens::LookAt(transform(), cameraTransform->position(), engine::Time::deltaTime());
+}

@@ -1,0 +1,156 @@
+#include "game/shop/Magazines.h"
+
+#include "engine/base/Log.h"
+#include "engine/save/SaveStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/serialize/Archive.h"
+#include "engine/time/Time.h"
+#include "game/services/AppMetricaManager.h"
+#include "game/shop/MagazineManager.h"
+#include "game/shop/Progress.h"
+#include "game/stations/MagazineObjects.h"
+#include "game/stations/ObjectGenerator.h"
+
+MEADOW_COMPONENT(Magazines);
+
+void Magazines::MagazineData::Serialize(engine::Archive& a) {
+  a("magazineObject", magazineObject)("bought", bought)("canBuy", canBuy)("moneyAdded", moneyAdded)(
+      "currentObjectsCount", currentObjectsCount);
+}
+
+void Magazines::Awake() {
+  engine::Time::SetTargetFrameRate(60);
+  engine::SaveStore& store = engine::SaveStore::Main();
+  if (store.HasKey(MagazinesSaveKey)) {
+    const std::vector<MagazineData> authored = magazineObjects;
+    store.LoadRecord(MagazinesSaveKey, *this);
+    AddMissingAuthoredRecords(authored);
+  } else {
+    Store();
+  }
+}
+
+void Magazines::AddMissingAuthoredRecords(const std::vector<MagazineData>& authored) {
+  // Records whose station is gone (or unresolvable) are dropped; stations authored after
+  // the save was written join with their authored first-start state, so a content update
+  // never leaves a station that the registry never sets up.
+  std::erase_if(magazineObjects, [](const MagazineData& r) { return !r.magazineObject; });
+  for (const MagazineData& record : authored)
+    if (record.magazineObject && !RecordOf(record.magazineObject.Get())) {
+      engine::Log::Info("Registry: station " + record.magazineObject->gameObject()->Path() +
+                        " is new since the save; it starts from its authored state");
+      magazineObjects.push_back(record);
+    }
+}
+
+void Magazines::Start() {
+  _exitgame = false;
+  if (auto* analytics = AppMetricaManager::Instance()) analytics->LevelStart(1);
+  const auto records = magazineObjects;  // a station's set-up may report back into the list
+  for (const MagazineData& r : records)
+    if (r.magazineObject)
+      r.magazineObject->Initialize(r.bought, r.canBuy, r.moneyAdded, r.currentObjectsCount);
+  FindMainObjects();
+  if (auto* progress = Progress::Instance()) progress->Initialize();
+}
+
+const Magazines::MagazineData* Magazines::RecordOf(const MagazineObjects* station) const {
+  for (const MagazineData& r : magazineObjects)
+    if (r.magazineObject.Get() == station) return &r;
+  return nullptr;
+}
+
+void Magazines::ActualizeMagazineData(MagazineObjects* station, bool bought, bool canBuy,
+                                      int moneyAdded, int currentObjectsCount) {
+  for (MagazineData& r : magazineObjects)
+    if (r.magazineObject.Get() == station) {
+      r.bought = bought;
+      r.canBuy = canBuy;
+      r.moneyAdded = moneyAdded;
+      r.currentObjectsCount = currentObjectsCount;
+      return;
+    }
+}
+
+void Magazines::EnableMagazineBuy(MagazineObjects* station) {
+  for (auto it = magazineObjects.rbegin(); it != magazineObjects.rend(); ++it)
+    if (it->magazineObject.Get() == station) {
+      it->canBuy = true;
+      station->Initialize(it->bought, true, it->moneyAdded, it->currentObjectsCount);
+      return;
+    }
+}
+
+std::vector<MagazineObjects*> Magazines::GetAvailableVitrines() const {
+  std::vector<MagazineObjects*> out;
+  for (const MagazineData& r : magazineObjects)
+    if (r.magazineObject && r.magazineObject->IsAvailableVitrine) out.push_back(r.magazineObject.Get());
+  return out;
+}
+
+std::vector<MagazineObjects*> Magazines::GetAvailableVitrines(const MagazineManager* shop) const {
+  std::vector<MagazineObjects*> out;
+  if (!shop) return out;
+  for (MagazineObjects* v : GetAvailableVitrines())
+    if (shop->VitrineIsPartOfMagazine(v)) out.push_back(v);
+  return out;
+}
+
+MagazineObjects* Magazines::GetMagazineByType(const ObjectSettings* good) const {
+  for (MagazineObjects* v : GetAvailableVitrines())
+    if (v->GetObjectsSettings() == good) return v;
+  return nullptr;
+}
+
+engine::Transform* Magazines::GetCustomerTargetByResource(const ObjectSettings* good) const {
+  MagazineObjects* v = GetMagazineByType(good);
+  return v ? v->GetCustomerTarget() : nullptr;
+}
+
+engine::Transform* Magazines::GetWorkerTargetByResource(const ObjectSettings* good) const {
+  MagazineObjects* v = GetMagazineByType(good);
+  return v ? v->workerTarget.Get() : nullptr;
+}
+
+void Magazines::FindMainObjects() {
+  for (const MagazineData& r : magazineObjects) {
+    MagazineObjects* s = r.magazineObject.Get();
+    if (!s) continue;
+    if (s->IsHoneyZone) HoneyZone = s;
+    if (s->IsExportMachine) ExportMachine = s;
+    if (s->IsTeddyMachine) TeddyMachine = s;
+    if (s->IsChocolateMachine) ChocolateMachine = s;
+  }
+}
+
+ObjectGenerator* Magazines::GetHoneyZone() {
+  if (!HoneyZone) FindMainObjects();
+  return dynamic_cast<ObjectGenerator*>(HoneyZone.Get());
+}
+
+MagazineObjects* Magazines::GetExportMachine() {
+  if (!ExportMachine) FindMainObjects();
+  return ExportMachine.Get();
+}
+
+void Magazines::Store() {
+  engine::SaveStore::Main().SaveRecord(MagazinesSaveKey, *this, {"magazineObjects"});
+}
+
+void Magazines::SaveOnLeave() {
+  if (!_exitgame) {
+    if (auto* analytics = AppMetricaManager::Instance()) analytics->LevelFinish(1);
+    _exitgame = true;
+  }
+  Store();
+}
+
+void Magazines::OnApplicationPause(bool paused) {
+  if (paused) SaveOnLeave();
+}
+
+void Magazines::OnApplicationQuit() { SaveOnLeave(); }
+
+void Magazines::Serialize(engine::Archive& a) {
+  a("magazineObjects", magazineObjects)("magazineList", magazineList);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/ui/Text.h"
+#include "game/core/Singleton.h"
+
+// The player's wallet: holds the money (a float), shows it rounded up, stores it at every
+// change.
+class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
+ public:
+  static constexpr const char* MoneySavekey = "MONEY_SAVEKEY";
+
+  engine::Ref<engine::Text> moneyLable;
+
+  float Money() const { return _money; }
+  bool HasEnoughtMoney(float amount) const { return amount <= _money; }
+  bool SpentMoney(float amount);
+  // Adds at once; only the label counts up over 0.5 s.
+  void AddMoney(float amount);
+  void Get1000() { AddMoney(1000); }
+  // The label text for an amount: the money icon and the amount rounded up.
+  static std::string Format(float amount);
+
+  void Start() override;
+  void Serialize(engine::Archive& a) override;
+
+ private:
+  void SetLabel(float shown);
+  void Save();
+
+  float _money = 0;
+};

@@ -1,0 +1,99 @@
+#include "game/stations/MagazineObjects.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/serialize/Archive.h"
+#include "game/shop/Magazines.h"
+#include "game/shop/Progress.h"
+#include "game/stations/PurchaserInfo.h"
+#include "game/stations/ZoneTrigger.h"
+
+MEADOW_COMPONENT(MagazineObjects);
+
+void MagazineObjects::Initialize(bool bought, bool canBuy, int moneyAdded, int) {
+  _bought = bought;
+  _canBuy = canBuy && !bought;
+  _addedMoney = moneyAdded;
+  if (boughtGameObject) boughtGameObject->SetActive(bought);
+  if (purchaserGameObject) purchaserGameObject->gameObject()->SetActive(false);
+  if (_canBuy && purchaserGameObject) {
+    purchaserGameObject->Initialize(price, _addedMoney);
+    // Removed first so a repeated Initialize never subscribes twice.
+    purchaserGameObject->BuyEvent.Remove(this, &MagazineObjects::OnBuy);
+    purchaserGameObject->BuyEvent.Add(this, &MagazineObjects::OnBuy);
+    purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
+    purchaserGameObject->BuyCancelationEvent.Add(this, &MagazineObjects::OnBuyCanceled);
+  }
+  if (_bought && trigger) {
+    trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
+    trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
+    trigger->PlayerEnterEvent.Add(this, &MagazineObjects::OnPlayerEnter);
+    trigger->PlayerExitEvent.Add(this, &MagazineObjects::OnPlayerExit);
+  }
+}
+
+void MagazineObjects::Record(bool bought, bool canBuy, int moneyAdded, int count) {
+  if (auto* registry = Magazines::Instance())
+    registry->ActualizeMagazineData(this, bought, canBuy, moneyAdded, count);
+}
+
+void MagazineObjects::OnBuy() {
+  if (purchaserGameObject) purchaserGameObject->BuyEvent.Remove(this, &MagazineObjects::OnBuy);
+  Initialize(true, false, 0, 0);
+  Record(true, false, 0, 0);
+  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+}
+
+void MagazineObjects::OnBuyCanceled(int moneyAdded) {
+  _addedMoney = moneyAdded;
+  Record(false, true, _addedMoney, 0);
+}
+
+void MagazineObjects::DisablePurchaser() {
+  if (purchaserGameObject) purchaserGameObject->gameObject()->SetActive(false);
+}
+
+void MagazineObjects::EnableObject() {
+  Initialize(true, false, 0, 0);
+  Record(true, false, 0, 0);
+  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+}
+
+void MagazineObjects::DeleteSaves(bool canBuy) {
+  Initialize(false, canBuy, 0, 0);
+  Record(false, canBuy, 0, 0);
+  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+  if (trigger) {
+    trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
+    trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
+  }
+  if (!canBuy && purchaserGameObject) {
+    purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
+    purchaserGameObject->BuyEvent.Remove(this, &MagazineObjects::OnBuy);
+  }
+}
+
+void MagazineObjects::ResetPositionsCollection() {
+  if (static_cast<int>(objectsToSpawnPositions.size()) != objectsCount)
+    objectsToSpawnPositions.assign(static_cast<size_t>(std::max(0, objectsCount)), {});
+}
+
+void MagazineObjects::UnsubscribeZone() {
+  if (trigger) {
+    trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
+    trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
+  }
+  if (purchaserGameObject)
+    purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
+}
+
+void MagazineObjects::OnDisable() {
+  UnsubscribeZone();
+  OnDisableEvent();
+}
+
+void MagazineObjects::Serialize(engine::Archive& a) {
+  a("purchaserGameObject", purchaserGameObject)("boughtGameObject", boughtGameObject)(
+      "trigger", trigger)("workerTarget", workerTarget)(
+      "objectsToSpawnPositions", objectsToSpawnPositions)("price", price)(
+      "objectsCount", objectsCount);
+}

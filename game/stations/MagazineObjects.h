@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "game/core/CollectableObject.h"
+
+class PlayerController;
+class PurchaserInfo;
+class ZoneTrigger;
+
+// Base of every station: locked, then for sale (its purchase zone drains the wallet), then
+// bought (its body shows and its zone reacts to the player). The registry saves the state.
+class MagazineObjects : public engine::Component {
+ public:
+  engine::Ref<PurchaserInfo> purchaserGameObject;
+  engine::Ref<engine::GameObject> boughtGameObject;
+  engine::Ref<ZoneTrigger> trigger;
+  engine::Ref<engine::Transform> workerTarget;
+  std::vector<engine::Ref<engine::Transform>> objectsToSpawnPositions;
+  int price = 0;
+  int objectsCount = 1;
+  // Role flags, set by each kind in Initialize; true only for a bought station of that role.
+  bool IsAvailableVitrine = false;
+  bool IsCassa = false;
+  bool IsWrapper = false;
+  bool IsHoneyZone = false;
+  bool IsExportMachine = false;
+  bool IsWorker = false;
+  bool IsTeddyMachine = false;
+  bool IsChocolateMachine = false;
+  bool IsPerfumeMachine = false;
+
+  virtual void Initialize(bool bought, bool canBuy, int moneyAdded, int currentObjectsCount);
+  virtual ObjectSettings* GetObjectsSettings() { return nullptr; }
+  virtual engine::Transform* GetCustomerTarget() { return nullptr; }
+  virtual CollectableObject* GiveResource() { return nullptr; }
+  virtual void OnDisableEvent() {}
+  virtual void OnPlayerEnter(PlayerController*) {}
+  virtual void OnPlayerExit(PlayerController*) {}
+  virtual void OnBuy();
+
+  bool IsBought() const { return _bought; }
+  bool CanBuy() const { return _canBuy; }
+  int addedMoney() const { return _addedMoney; }
+  void OnBuyCanceled(int moneyAdded);
+  void DisablePurchaser();
+  void EnableObject();
+  void DeleteSaves(bool canBuy);
+  void ResetPositionsCollection();
+
+  void OnDisable() override;
+  void Serialize(engine::Archive& a) override;
+
+ protected:
+  bool _bought = false;
+  bool _canBuy = false;
+  int _addedMoney = 0;
+
+ private:
+  void Record(bool bought, bool canBuy, int moneyAdded, int count);
+  void UnsubscribeZone();
+};

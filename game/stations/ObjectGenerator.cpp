@@ -1,0 +1,152 @@
+#include "game/stations/ObjectGenerator.h"
+
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/serialize/Archive.h"
+#include "engine/tween/Tweens.h"
+#include "game/player/PlayerController.h"
+#include "game/staff/WorkerBehaviour.h"
+#include "game/stations/ZoneTrigger.h"
+#include "game/ui/Tutorial.h"
+
+MEADOW_COMPONENT(ObjectGenerator);
+
+void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
+                                 int currentObjectsCount) {
+  MagazineObjects::Initialize(bought, canBuy, moneyAdded, currentObjectsCount);
+  if (bought) {
+    _spawnedObjectsList.assign(static_cast<size_t>(std::max(0, objectsCount)), {});
+    _hasSlots = true;
+    if (automaticGrowing) {
+      GrowRoutine.Stop();  // a repeated Initialize never runs two growth loops
+      GrowRoutine = engine::StartRoutine(this, AutomaticGrowingWithDelay());
+    }
+    _currentResourcesCount = currentObjectsCount;
+    RefreshLabel();
+  }
+  IsHoneyZone = bought && isHoneyZone;
+  if (canBuy && isHoneyZone)
+    if (auto* tutorial = Tutorial::Instance()) tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+  if (trigger) {
+    trigger->WorkerEnterEvent.Remove(this, &ObjectGenerator::OnWorkerEnter);
+    trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
+    trigger->WorkerEnterEvent.Add(this, &ObjectGenerator::OnWorkerEnter);
+    trigger->WorkerExitEvent.Add(this, &ObjectGenerator::OnWorkerExit);
+  }
+}
+
+void ObjectGenerator::OnDisableEvent() {
+  if (!trigger) return;
+  trigger->WorkerEnterEvent.Remove(this, &ObjectGenerator::OnWorkerEnter);
+  trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
+}
+
+void ObjectGenerator::OnWorkerEnter(WorkerBehaviour* worker) { _workerBehaviour = worker; }
+void ObjectGenerator::OnWorkerExit(WorkerBehaviour*) { _workerBehaviour = nullptr; }
+
+CollectableObject* ObjectGenerator::SlotItem(int index) const {
+  if (index < 0 || index >= static_cast<int>(_spawnedObjectsList.size())) return nullptr;
+  return _spawnedObjectsList[static_cast<size_t>(index)].Get();
+}
+
+int ObjectGenerator::GetGrowdResourcesCount() const {
+  int count = 0;
+  for (int i = 0; i < objectsCount; ++i)
+    if (SlotItem(i)) ++count;
+  return count;
+}
+
+void ObjectGenerator::RefreshLabel() {
+  if (countText)
+    countText->SetText(std::to_string(_currentResourcesCount) + "/" + std::to_string(objectsCount));
+}
+
+void ObjectGenerator::Update() {
+  if (!_playerController && !_workerBehaviour) return;
+  if (_playerController && _bought && _playerController->CanTake()) GiveResourceToCarrier();
+  if (_workerBehaviour && _bought && _workerBehaviour->CanTake()) GiveResourceToCarrier();
+}
+
+void ObjectGenerator::GiveResourceToCarrier() {
+  int slot = -1;
+  for (int i = 0; i < static_cast<int>(_spawnedObjectsList.size()); ++i)
+    if (_spawnedObjectsList[static_cast<size_t>(i)]) {
+      slot = i;
+      break;
+    }
+  if (slot < 0) return;
+  CollectableObject* item = _spawnedObjectsList[static_cast<size_t>(slot)].Get();
+  if (WorkerBehaviour* worker = _workerBehaviour.Get()) {
+    if (!worker->CheckBeforeTakeResource(item->Settings()) || !worker->CanTake()) return;
+    _spawnedObjectsList[static_cast<size_t>(slot)] = nullptr;
+    --_currentResourcesCount;
+    RefreshLabel();
+    worker->TakeResource(item, item->transform()->localScale());
+    return;
+  }
+  PlayerController* player = _playerController.Get();
+  if (!player) return;
+  _spawnedObjectsList[static_cast<size_t>(slot)] = nullptr;
+  --_currentResourcesCount;
+  RefreshLabel();
+  player->TakeResource(item, item->transform()->localScale());
+  if (auto* tutorial = Tutorial::Instance()) tutorial->MoveNext(Tutorial::TutorialPath::GoToFlower);
+  if (GlobalWorker) GlobalWorker->FindNextTarget();
+}
+
+void ObjectGenerator::SpawnObject(int index) {
+  if (index < 0 || index >= static_cast<int>(_spawnedObjectsList.size())) return;
+  if (_spawnedObjectsList[static_cast<size_t>(index)] || !objectToSpawn) return;
+  engine::Transform* marker = index < static_cast<int>(objectsToSpawnPositions.size())
+                                  ? objectsToSpawnPositions[static_cast<size_t>(index)].Get()
+                                  : nullptr;
+  const glm::vec3 at = marker ? marker->position() : transform()->position();
+  engine::GameObject* copy =
+      world().Instantiate(objectToSpawn->gameObject(), at, glm::quat(1, 0, 0, 0));
+  auto* item = copy ? copy->GetComponent<CollectableObject>() : nullptr;
+  if (!item) return;
+  const glm::vec3 target = copy->transform()->localScale();
+  copy->transform()->SetLocalScale(glm::vec3(0));
+  item->RotateToBaseValue();
+  engine::Tweens::Scale(copy->transform(), target, 1.0f);
+  copy->transform()->SetParent(transform(), true);
+  _spawnedObjectsList[static_cast<size_t>(index)] = item;
+}
+
+void ObjectGenerator::SpawnOnFirstEmpty() {
+  for (int i = 0; i < static_cast<int>(_spawnedObjectsList.size()); ++i)
+    if (!_spawnedObjectsList[static_cast<size_t>(i)]) {
+      if (automaticGrowing) SpawnObject(i);
+      return;
+    }
+}
+
+engine::Routine ObjectGenerator::AutomaticGrowingWithDelay() {
+  while (true) {
+    co_await engine::WaitForSeconds{generationDelay};
+    if (_currentResourcesCount < objectsCount) {
+      SpawnOnFirstEmpty();
+      ++_currentResourcesCount;
+      RefreshLabel();
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+void ObjectGenerator::GrowEmptyObjects() {
+  if (automaticGrowing || !_bought) return;
+  for (int i = 0; i < static_cast<int>(_spawnedObjectsList.size()); ++i)
+    if (!_spawnedObjectsList[static_cast<size_t>(i)]) {
+      SpawnObject(i);
+      if (_spawnedObjectsList[static_cast<size_t>(i)]) ++_currentResourcesCount;
+    }
+  RefreshLabel();
+}
+
+void ObjectGenerator::Serialize(engine::Archive& a) {
+  MagazineObjects::Serialize(a);
+  a("objectToSpawn", objectToSpawn)("generationDelay", generationDelay)(
+      "automaticGrowing", automaticGrowing)("countText", countText)("isHoneyZone", isHoneyZone);
+}

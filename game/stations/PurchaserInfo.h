@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "engine/render/WorldLabel.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/serialize/AuthoredEvent.h"
+
+class MoneyManager;
+
+// A station's purchase zone: while the player stands in it, the wallet drains into the
+// price one unit at a time, slowly at first and then every frame.
+class PurchaserInfo : public engine::Component {
+ public:
+  engine::Event<> BuyEvent;
+  engine::Event<int> BuyCancelationEvent;
+  engine::Ref<engine::WorldLabel> priceLable;
+  float delayTime = 0.1f;
+  engine::AuthoredEvent tutorialEvent;
+
+  void Initialize(int price, int currentAddedMoney);
+  void StopRoutine();
+
+  int price() const { return _price; }
+  int addedMoney() const { return _currentAddedMoney; }
+  int remaining() const { return _price - _currentAddedMoney; }
+
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+  void Serialize(engine::Archive& a) override;
+
+ private:
+  engine::Routine BuyRoutine();
+  void RefreshLabel();
+  static MoneyManager* _moneyManager();
+
+  bool _bought = false;
+  glm::vec3 _initialScale{0};
+  int _currentAddedMoney = 0;
+  int _price = 0;
+  float _delayTime = 0;
+  engine::RoutineHandle _buyRoutine;
+};

@@ -1,0 +1,61 @@
+#include "game/stations/ZoneTrigger.h"
+
+#include "engine/base/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/serialize/Archive.h"
+#include "engine/tween/Tweens.h"
+#include "game/player/PlayerController.h"
+#include "game/staff/WorkerBehaviour.h"
+
+MEADOW_COMPONENT(ZoneTrigger);
+
+void ZoneTrigger::OnEnable() {
+  // Subscribed first, so the swell runs before any station handler.
+  PlayerEnterEvent.Add(this, &ZoneTrigger::OnPlayerEntered);
+  PlayerExitEvent.Add(this, &ZoneTrigger::OnPlayerLeft);
+}
+
+void ZoneTrigger::OnDisable() {
+  PlayerEnterEvent.Remove(this, &ZoneTrigger::OnPlayerEntered);
+  PlayerExitEvent.Remove(this, &ZoneTrigger::OnPlayerLeft);
+}
+
+void ZoneTrigger::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject* g = other.gameObject();
+  if (auto* player = g->GetComponent<PlayerController>()) {
+    PlayerEnterEvent.Invoke(player);
+  } else if (auto* worker = g->GetComponent<WorkerBehaviour>();
+             worker && worker->workerType == workerType) {
+    WorkerEnterEvent.Invoke(worker);
+    if (showDebug) engine::Log::Info("Worker enter: " + g->Path());
+  }
+}
+
+void ZoneTrigger::OnTriggerExit(engine::Collider& other) {
+  engine::GameObject* g = other.gameObject();
+  if (auto* player = g->GetComponent<PlayerController>()) {
+    PlayerExitEvent.Invoke(player);
+  } else if (auto* worker = g->GetComponent<WorkerBehaviour>();
+             worker && worker->workerType == workerType) {
+    WorkerExitEvent.Invoke(worker);
+    if (showDebug) engine::Log::Info("Worker exit: " + g->Path());
+  }
+}
+
+void ZoneTrigger::OnPlayerEntered(PlayerController*) {
+  _initialScale = transform()->localScale();
+  ScaleZone(true);
+}
+
+void ZoneTrigger::OnPlayerLeft(PlayerController*) { ScaleZone(false); }
+
+void ZoneTrigger::ScaleZone(bool scaleZoneIn) {
+  const float add = scaleZoneIn ? scaleSize : 0;
+  engine::Tweens::ScaleX(transform(), _initialScale.x + add, 0.2f);
+  engine::Tweens::ScaleZ(transform(), _initialScale.z + add, 0.2f);
+}
+
+void ZoneTrigger::Serialize(engine::Archive& a) {
+  a("workerType", workerType)("showDebug", showDebug);
+}

@@ -1,0 +1,7 @@
+#include "game/ui/MainGameUI.h"
+
+#include "engine/serialize/AuthoredEvent.h"
+
+MEADOW_COMPONENT(MainGameUI);
+MEADOW_METHOD(MainGameUI, StartGame);
+MEADOW_METHOD(MainGameUI, DeactivateWindow);

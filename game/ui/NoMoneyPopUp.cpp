@@ -1,0 +1,6 @@
+#include "game/ui/NoMoneyPopUp.h"
+
+#include "engine/serialize/AuthoredEvent.h"
+
+MEADOW_COMPONENT(NoMoneyPopUp);
+MEADOW_METHOD(NoMoneyPopUp, ShowPopUP);

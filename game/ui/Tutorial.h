@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/Singleton.h"
+
+// The guiding arrow of the first loop. Game code reports events through MoveNext; this
+// release carries the event vocabulary only, so a scene without a Tutorial ignores them.
+class Tutorial : public Project::Internal::Singleton<Tutorial> {
+ public:
+  enum class TutorialPath : int32_t {
+    CollectMoney = 0,
+    BuyPomp = 1,
+    BuyTap = 2,
+    BuyCassa = 3,
+    BuyVitrine = 4,
+    GoToPump = 5,
+    GoToFlower = 6,
+    GoToVitrine = 7,
+    GoToCassa = 8,
+    StopArrow = 9,
+    GoToHoneyZone = 10,
+    GoToExportMachine = 11,
+  };
+
+  void MoveNext(TutorialPath path) { _lastReported = path; }
+  void MoveNext(int path) { MoveNext(static_cast<TutorialPath>(path)); }
+  TutorialPath lastReported() const { return _lastReported; }
+
+ private:
+  TutorialPath _lastReported = TutorialPath::CollectMoney;
+};

@@ -1,0 +1,30 @@
+#include "game/ui/UIPanel.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
+
+void UIPanel::GetCanvasGroup() { _panel = gameObject()->GetComponent<engine::PanelGroup>(); }
+
+bool UIPanel::IsOpen() const { return _panel && _panel->alpha > 0; }
+
+float UIPanel::BeginSwitch() {
+  const bool open = IsOpen();
+  _panel->interactable = !open;
+  _panel->blocksInput = !open;
+  return open ? 0.0f : 1.0f;
+}
+
+void UIPanel::SwitchPanel(float duration) {
+  if (!_panel) return;
+  const float target = BeginSwitch();
+  engine::PanelGroup* panel = _panel.Get();
+  engine::Tweens::Float(
+      panel, [panel] { return panel->alpha; }, [panel](float a) { panel->alpha = a; }, target,
+      duration);
+}
+
+void UIPanel::SwitchPanelHard() {
+  if (!_panel) return;
+  engine::Tweens::Kill(_panel.Get());
+  _panel->alpha = BeginSwitch();
+}
