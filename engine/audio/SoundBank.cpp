@@ -141,8 +141,13 @@ std::shared_ptr<const AudioClip> SoundBank::Get(const std::string& key) {
   const Recipe* recipe = RecipeOf(key);
   if (!recipe) return nullptr;
   auto& clip = made[recipe];
-  if (!clip) clip = AudioClip::FromSamples(recipe->key, recipe->make(), recipe->loop);
+  if (!clip) clip = Make(recipe->key);
   return clip;
+}
+
+std::shared_ptr<AudioClip> SoundBank::Make(const std::string& key) {
+  const Recipe* recipe = RecipeOf(key);
+  return recipe ? AudioClip::FromSamples(recipe->key, recipe->make(), recipe->loop) : nullptr;
 }
 
 bool SoundBank::Has(const std::string& key) {

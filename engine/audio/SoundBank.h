@@ -15,6 +15,8 @@ class SoundBank {
   // The clip of a key; nullptr for an unknown key.
   static std::shared_ptr<const AudioClip> Get(const std::string& key);
   static bool Has(const std::string& key);
+  // Synthesizes a fresh, unshared copy of a key's clip; nullptr for an unknown key.
+  static std::shared_ptr<AudioClip> Make(const std::string& key);
   // Every key, short names first, then the game's preset keys.
   static const std::vector<std::string>& Keys();
   // Synthesizes every clip now (start-up), instead of on first play.

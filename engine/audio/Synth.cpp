@@ -9,28 +9,48 @@ namespace engine {
 Synth::Synth(float seconds, int frequency)
     : samples_(static_cast<size_t>(std::max(0.0f, seconds) * frequency)), frequency_(frequency) {}
 
-float Synth::Envelope(float t, float length, float attack, float decay) const {
-  if (t < 0 || t >= length) return 0;
-  float a = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
-  float d = decay > 0 ? std::exp(-(t - std::min(t, attack)) / decay) : 1.0f;
-  // A short release at the very end so a cut-off tone never clicks.
-  float release = std::min(1.0f, (length - t) / 0.004f);
-  return a * d * release;
-}
+namespace {
+
+// Linear attack, exponential decay after it, and a 4 ms release before the end so a cut
+// tone never clicks; stepped per sample without calling exp().
+class Envelope {
+ public:
+  Envelope(float length, float attack, float decay, int rate)
+      : attackSamples_(attack * rate),
+        decayFactor_(decay > 0 ? std::exp(-1.0f / (decay * rate)) : 1.0f),
+        releaseSamples_(0.004f * rate),
+        total_(length * rate) {}
+
+  float Next() {
+    float a = attackSamples_ > 0 ? std::min(1.0f, i_ / attackSamples_) : 1.0f;
+    float release = std::min(1.0f, (total_ - i_) / releaseSamples_);
+    float value = a * level_ * std::max(0.0f, release);
+    if (i_ >= attackSamples_) level_ *= decayFactor_;
+    i_ += 1;
+    return value;
+  }
+
+ private:
+  float attackSamples_, decayFactor_, releaseSamples_, total_;
+  float level_ = 1, i_ = 0;
+};
+
+}  // namespace
 
 void Synth::Tone(float start, float length, float f0, float f1, float amplitude, float attack,
                  float decay, float overtone) {
   const double twoPi = 2 * std::numbers::pi;
   size_t first = static_cast<size_t>(std::max(0.0f, start) * frequency_);
   size_t count = static_cast<size_t>(length * frequency_);
-  double phase = 0;
+  Envelope env(length, attack, decay, frequency_);
+  // The sweep is exponential, so the frequency is stepped by a constant ratio per sample.
+  double ratio = count > 0 ? std::pow(static_cast<double>(f1) / f0, 1.0 / count) : 1.0;
+  double f = f0, phase = 0;
   for (size_t i = 0; i < count && first + i < samples_.size(); ++i) {
-    float t = static_cast<float>(i) / frequency_;
-    float u = length > 0 ? t / length : 0;
-    double f = f0 * std::pow(static_cast<double>(f1) / f0, u);
     phase += twoPi * f / frequency_;
+    f *= ratio;
     double s = std::sin(phase) + overtone * std::sin(2 * phase);
-    samples_[first + i] += static_cast<float>(s) * amplitude * Envelope(t, length, attack, decay);
+    samples_[first + i] += static_cast<float>(s) * amplitude * env.Next();
   }
 }
 
@@ -41,13 +61,13 @@ void Synth::Noise(float start, float length, float cutoff, float amplitude, floa
   // One-pole low-pass, applied twice for a gentler hiss.
   float k = 1 - std::exp(-2 * std::numbers::pi_v<float> * cutoff / frequency_);
   float y1 = 0, y2 = 0;
+  Envelope env(length, attack, decay, frequency_);
   for (size_t i = 0; i < count && first + i < samples_.size(); ++i) {
     noiseState_ = noiseState_ * 1664525u + 1013904223u;
     float white = static_cast<float>(noiseState_ >> 8) / static_cast<float>(1u << 24) * 2 - 1;
     y1 += k * (white - y1);
     y2 += k * (y1 - y2);
-    float t = static_cast<float>(i) / frequency_;
-    samples_[first + i] += y2 * amplitude * Envelope(t, length, attack, decay);
+    samples_[first + i] += y2 * amplitude * env.Next();
   }
 }
 

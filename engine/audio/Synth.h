@@ -29,8 +29,6 @@ class Synth {
   std::vector<float> Take() { return std::move(samples_); }
 
  private:
-  float Envelope(float t, float length, float attack, float decay) const;
-
   std::vector<float> samples_;
   int frequency_;
   uint32_t noiseState_ = 0x9e3779b9u;
