@@ -96,8 +96,8 @@ float AudioSource::time() const {
 }
 
 void AudioSource::Serialize(Archive& a) {
-  a("clip", clipKey_)("loop", loop_)("volume", volume_)("pitch", pitch_)("playOnAwake",
-                                                                         playOnAwake_);
+  a("clip", clipKey_)("loop", loop_)("volume", volume_)("pitch", pitch_)("playOnEnable",
+                                                                         playOnEnable_);
   if (!a.reading()) return;
   volume_ = std::clamp(volume_, 0.0f, 1.0f);
   pitch_ = std::clamp(pitch_, 0.1f, 4.0f);
@@ -108,11 +108,20 @@ void AudioSource::Serialize(Archive& a) {
 }
 
 void AudioSource::OnEnable() {
-  if (playOnAwake_) Play();
+  if (playOnEnable_) Play();
 }
 
 void AudioSource::OnDisable() {
   Stop();
+}
+
+void AudioSource::OnApplicationPause(bool paused) {
+  // A minimised game must not hum on; only the mixer pauses, the playback state stays.
+  if (state_ != State::Playing) return;
+  if (paused)
+    AudioDevice::Get().Pause(voice_);
+  else
+    AudioDevice::Get().Resume(voice_);
 }
 
 }  // namespace engine

@@ -45,6 +45,7 @@ class AudioSource : public Component {
   void Serialize(Archive& a) override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
   enum class State { Stopped, Playing, Paused };
@@ -54,7 +55,7 @@ class AudioSource : public Component {
   std::string clipKey_;
   std::shared_ptr<const AudioClip> clip_;
   bool loop_ = false;
-  bool playOnAwake_ = false;
+  bool playOnEnable_ = false;
   float volume_ = 1;
   float pitch_ = 1;
   float playingPitch_ = 1;

@@ -1,6 +1,7 @@
 #include "engine/audio/SoundBank.h"
 
 #include <functional>
+#include <initializer_list>
 #include <unordered_map>
 
 #include "engine/audio/Synth.h"
@@ -51,14 +52,22 @@ std::vector<float> Coin() {
   return s.Take();
 }
 
-std::vector<float> Purchase() {
-  // A rising major arpeggio that rings into a chord.
-  Synth s(0.56f, kRate);
-  const float notes[] = {C5, E5, G5, C6};
-  for (int i = 0; i < 4; ++i)
-    s.Tone(i * 0.07f, 0.56f - i * 0.07f, notes[i], notes[i], 0.5f, 0.004f, 0.18f, 0.2f);
-  s.Normalize(0.5f);
+// Notes struck one after another, each ringing on to the end; `bend` sags each note.
+std::vector<float> Arpeggio(std::initializer_list<float> notes, float spacing, float length,
+                            float bend, float overtone, float peak) {
+  Synth s(length, kRate);
+  float at = 0;
+  for (float f : notes) {
+    s.Tone(at, length - at, f, f * bend, 0.5f, 0.006f, 0.19f, overtone);
+    at += spacing;
+  }
+  s.Normalize(peak);
   return s.Take();
+}
+
+// A rising major arpeggio that rings into a chord.
+std::vector<float> Purchase() {
+  return Arpeggio({C5, E5, G5, C6}, 0.07f, 0.56f, 1, 0.2f, 0.5f);
 }
 
 std::vector<float> Wrapping() {
@@ -95,21 +104,12 @@ std::vector<float> Footsteps() {
 }
 
 std::vector<float> Win() {
-  Synth s(0.6f, kRate);
-  const float notes[] = {G5, C6, E6};
-  for (int i = 0; i < 3; ++i)
-    s.Tone(i * 0.1f, 0.6f - i * 0.1f, notes[i], notes[i], 0.5f, 0.005f, 0.2f, 0.2f);
-  s.Normalize(0.5f);
-  return s.Take();
+  return Arpeggio({G5, C6, E6}, 0.1f, 0.6f, 1, 0.2f, 0.5f);
 }
 
+// Falling minor steps, each sagging a little: a gentle "not quite".
 std::vector<float> Lose() {
-  Synth s(0.6f, kRate);
-  const float notes[] = {A4, F4, D4};
-  for (int i = 0; i < 3; ++i)
-    s.Tone(i * 0.14f, 0.6f - i * 0.14f, notes[i], notes[i] * 0.98f, 0.5f, 0.01f, 0.2f, 0.1f);
-  s.Normalize(0.45f);
-  return s.Take();
+  return Arpeggio({A4, F4, D4}, 0.14f, 0.6f, 0.98f, 0.1f, 0.45f);
 }
 
 const Recipe kRecipes[] = {

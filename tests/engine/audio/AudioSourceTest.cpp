@@ -138,8 +138,19 @@ TEST_F(AudioSourceTest, MuteSilencesWithoutStopping) {
   EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
 }
 
+TEST_F(AudioSourceTest, ApplicationPauseHoldsTheMixerVoice) {
+  source->SetLoop(true);
+  source->Play();
+  ASSERT_GE(source->voice().channel, 0);
+  world.BroadcastPause(true);
+  EXPECT_TRUE(Mix_Paused(source->voice().channel));
+  world.BroadcastPause(false);
+  EXPECT_FALSE(Mix_Paused(source->voice().channel));
+  EXPECT_TRUE(source->isPlaying());
+}
+
 TEST_F(AudioSourceTest, ReadsItsClipByKeyFromSceneData) {
-  Json node = {{"clip", "Pomp_Sound"}, {"loop", true}, {"volume", 3.0}, {"playOnAwake", true}};
+  Json node = {{"clip", "Pomp_Sound"}, {"loop", true}, {"volume", 3.0}, {"playOnEnable", true}};
   ArchiveContext context;
   Archive in(Archive::Mode::Read, node, context, "speaker.AudioSource");
   source->Serialize(in);
@@ -147,6 +158,9 @@ TEST_F(AudioSourceTest, ReadsItsClipByKeyFromSceneData) {
   EXPECT_EQ(source->clip(), SoundBank::Get("pump").get());
   EXPECT_TRUE(source->loop());
   EXPECT_FLOAT_EQ(source->volume(), 1) << "volume is clamped to 0..1";
+  object->SetActive(false);
+  object->SetActive(true);
+  EXPECT_TRUE(source->isPlaying()) << "plays on enable";
 
   Json out;
   Archive write(Archive::Mode::Write, out, context);
