@@ -36,7 +36,12 @@ AudioDevice::AudioDevice() {
 }
 
 AudioDevice::~AudioDevice() {
+  Close();
+}
+
+void AudioDevice::Close() {
   if (!open_) return;
+  open_ = false;
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -48,7 +53,7 @@ bool AudioDevice::Owns(const Voice& v) const {
 }
 
 Voice AudioDevice::Play(const AudioClip& clip, bool loop, float volume) {
-  Mix_Chunk* chunk = clip.Chunk();
+  Mix_Chunk* chunk = open_ ? clip.Chunk() : nullptr;
   if (!chunk) return {};
   int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0) {

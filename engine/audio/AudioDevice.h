@@ -27,6 +27,8 @@ class AudioDevice {
   AudioDevice& operator=(const AudioDevice&) = delete;
 
   bool open() const { return open_; }
+  // Closes the mixer for good (before SDL_Quit at shutdown); later calls play nothing.
+  void Close();
 
   // Plays on a free channel, taking over the oldest one when all are busy. Returns an empty
   // voice when silent.

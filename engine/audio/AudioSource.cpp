@@ -57,6 +57,7 @@ void AudioSource::Play() {
   Stop();
   if (!clip_ || !isActiveAndEnabled()) return;
   playingPitch_ = pitch_;
+  playingLoop_ = loop_;
   voice_ = AudioDevice::Get().Play(*clip_->Pitched(playingPitch_), loop_, volume_);
   state_ = State::Playing;
   startedAt_ = Now();
@@ -85,13 +86,13 @@ void AudioSource::UnPause() {
 
 bool AudioSource::isPlaying() const {
   if (state_ != State::Playing || !clip_) return false;
-  return loop_ || Played() * playingPitch_ < clip_->length();
+  return playingLoop_ || Played() * playingPitch_ < clip_->length();
 }
 
 float AudioSource::time() const {
   if (!clip_ || clip_->length() <= 0) return 0;
   double t = Played() * playingPitch_;
-  if (loop_) t = std::fmod(t, clip_->length());
+  if (playingLoop_) t = std::fmod(t, clip_->length());
   return static_cast<float>(std::min<double>(t, clip_->length()));
 }
 

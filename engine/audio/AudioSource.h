@@ -22,6 +22,7 @@ class AudioSource : public Component {
   void SetClip(std::shared_ptr<const AudioClip> clip);
   const AudioClip* clip() const { return clip_.get(); }
 
+  // Takes effect at the next Play, like the pitch.
   bool loop() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }
   float volume() const { return volume_; }
@@ -59,6 +60,7 @@ class AudioSource : public Component {
   float volume_ = 1;
   float pitch_ = 1;
   float playingPitch_ = 1;
+  bool playingLoop_ = false;
 
   State state_ = State::Stopped;
   double startedAt_ = 0;
