@@ -139,6 +139,8 @@ TEST_F(AudioSourceTest, MuteSilencesWithoutStopping) {
 }
 
 TEST_F(AudioSourceTest, ApplicationPauseHoldsTheMixerVoice) {
+  // The mixer marks a pause with the tick count, which is 0 in SDL's first millisecond.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
   source->SetLoop(true);
   source->Play();
   ASSERT_GE(source->voice().channel, 0);
