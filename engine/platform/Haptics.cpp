@@ -89,7 +89,7 @@ void Rumble(float low, float high, int ms) {
                              static_cast<Uint16>(high * 0xFFFF), static_cast<Uint32>(ms));
 }
 
-// Starts the pulse at `next`, skipping nothing: a pause simply sends no rumble.
+// Starts the pulse at `next`; a pause sends no rumble, it only takes time.
 void StartPulse() {
   State& s = S();
   const HapticPulse& p = s.queue[s.next];
