@@ -155,8 +155,6 @@ bool SaveStore::Open(const fs::path& directory, std::string* error, Sync sync) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return fail("cannot create save directory " + dir.string() + ": " + ec.message());
-  if (!fs::is_directory(dir, ec))
-    return fail("save directory " + dir.string() + " is not a directory");
   if (!WritableDirectory(dir, message)) return fail(message);
 
   file_ = dir / kFileName;
