@@ -195,37 +195,36 @@ SaveStore::OpenResult SaveStore::OpenFile(Sync sync, std::string& error) {
   // overwriting this one's progress.
   if (int c = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr))
     return problem(c, "cannot lock " + where);
-  {
-    // The first read of the file: a file that is not a database shows here.
-    Statement wal(db_, "PRAGMA journal_mode=WAL");
-    if (!wal.ok()) return problem(wal.rc(), "cannot read " + where);
-    if (wal.Step() != SQLITE_ROW) return problem(wal.rc(), "cannot read " + where);
-    auto mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.get(), 0));
-    if (!mode || std::strcmp(mode, "wal") != 0) {
-      error = "cannot switch " + where + " to a write-ahead journal";
-      return OpenResult::Failed;
+  // Runs a pragma that answers one row; false with `failure` set when it cannot.
+  OpenResult failure = OpenResult::Failed;
+  auto ask = [&](const char* sql, const char* what, std::string& answer) {
+    Statement s(db_, sql);
+    if (!s.ok() || s.Step() != SQLITE_ROW) {
+      failure = problem(s.rc(), what + where);
+      return false;
     }
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    answer = text ? text : "";
+    return true;
+  };
+  std::string answer;
+  // The first read of the file: a file that is not a database shows here.
+  if (!ask("PRAGMA journal_mode=WAL", "cannot read ", answer)) return failure;
+  if (answer != "wal") {
+    error = "cannot switch " + where + " to a write-ahead journal";
+    return OpenResult::Failed;
   }
   const char* syncSql =
       sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
   if (int c = sqlite3_exec(db_, syncSql, nullptr, nullptr, nullptr))
     return problem(c, "cannot configure " + where);
-  {
-    Statement check(db_, "PRAGMA integrity_check(1)");
-    if (!check.ok()) return problem(check.rc(), "cannot check " + where);
-    if (check.Step() != SQLITE_ROW) return problem(check.rc(), "cannot check " + where);
-    auto verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    if (!verdict || std::strcmp(verdict, "ok") != 0) {
-      error = std::string("integrity check failed: ") + (verdict ? verdict : "no answer");
-      return OpenResult::Damaged;
-    }
+  if (!ask("PRAGMA integrity_check(1)", "cannot check ", answer)) return failure;
+  if (answer != "ok") {
+    error = "integrity check failed: " + answer;
+    return OpenResult::Damaged;
   }
-  int version = 0;
-  {
-    Statement v(db_, "PRAGMA user_version");
-    if (!v.ok() || v.Step() != SQLITE_ROW) return problem(v.rc(), "cannot read " + where);
-    version = sqlite3_column_int(v.get(), 0);
-  }
+  if (!ask("PRAGMA user_version", "cannot read ", answer)) return failure;
+  const int version = std::atoi(answer.c_str());
   if (version > kSchemaVersion) {
     // Kept as it is: an older build must not rewrite what a newer one saved.
     error = where + " was saved by a newer version of the game (save format " +
@@ -373,15 +372,17 @@ bool SaveStore::Put(std::string_view key, Value value) {
       record = std::get<4>(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       sqlite3_bind_text(put_, 3, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
   }
-  int rc = sqlite3_step(put_);
-  sqlite3_reset(put_);
-  sqlite3_clear_bindings(put_);
-  if (rc != SQLITE_DONE) {
-    Log::Error(
-        Str("save: cannot write \"", key, "\" to ", file_.string(), ": ", sqlite3_errmsg(db_)));
-    return false;
-  }
-  return true;
+  return Run(put_, "write", key);
+}
+
+bool SaveStore::Run(sqlite3_stmt* statement, const char* action, std::string_view key) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (rc == SQLITE_DONE) return true;
+  Log::Error(Str("save: cannot ", action, " \"", key, "\" in ", file_.string(), ": ",
+                 sqlite3_errmsg(db_)));
+  return false;
 }
 
 template <class T>
@@ -434,15 +435,7 @@ bool SaveStore::DeleteKey(std::string_view key) {
   warned_.erase(std::string(key));
   if (!db_) return false;
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  int rc = sqlite3_step(delete_);
-  sqlite3_reset(delete_);
-  sqlite3_clear_bindings(delete_);
-  if (rc != SQLITE_DONE) {
-    Log::Error(
-        Str("save: cannot delete \"", key, "\" from ", file_.string(), ": ", sqlite3_errmsg(db_)));
-    return false;
-  }
-  return true;
+  return Run(delete_, "delete", key);
 }
 
 namespace {

@@ -86,6 +86,8 @@ class SaveStore {
   OpenResult OpenFile(Sync sync, std::string& error);
   bool LoadAll(std::string& error);
   bool Put(std::string_view key, Value value);
+  // Steps a bound write statement (one transaction) and readies it for the next use.
+  bool Run(sqlite3_stmt* statement, const char* action, std::string_view key);
   template <class T>
   const T* Find(std::string_view key, const char* wanted) const;
   void CloseDatabase();
