@@ -206,6 +206,16 @@ TEST_F(SaveRecords, MistypedFieldsAreSkippedAndUnknownOnesIgnored) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "unknownField"), 0) << log.All();
 }
 
+TEST_F(SaveRecords, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+  Scene s;
+  s.registry->title = "bad \xff byte";
+  ASSERT_TRUE(store.SaveRecord("MAGAZINES_SAVEKEY", *s.registry, {"title"}));
+  Reopen();
+  s.registry->title.clear();
+  ASSERT_TRUE(store.LoadRecord("MAGAZINES_SAVEKEY", *s.registry));
+  EXPECT_EQ(s.registry->title, "bad \xEF\xBF\xBD byte");
+}
+
 TEST_F(SaveRecords, MissingKeysAndBadFieldListsAreReported) {
   Scene s;
   test::LogCapture log;

@@ -73,6 +73,7 @@ TEST_F(SaveValues, EveryTypeRoundTripsThroughTheFile) {
     EXPECT_TRUE(store.SetFloat("nan", std::nanf("")));
     EXPECT_TRUE(store.SetString("name", "Röschen \xF0\x9F\x8C\xB9"));
     EXPECT_TRUE(store.SetString("nul", nul));
+    EXPECT_TRUE(store.SetString("not utf-8", "\xff\xfe"));
     EXPECT_TRUE(store.SetString(hostileKey, "still a value"));
     EXPECT_TRUE(store.SetString("", "empty key"));
   };
@@ -87,6 +88,7 @@ TEST_F(SaveValues, EveryTypeRoundTripsThroughTheFile) {
     EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0)));
     EXPECT_EQ(store.GetString("name"), "Röschen \xF0\x9F\x8C\xB9");
     EXPECT_EQ(store.GetString("nul"), nul);
+    EXPECT_EQ(store.GetString("not utf-8"), "\xff\xfe");
     EXPECT_EQ(store.GetString(hostileKey), "still a value");
     EXPECT_EQ(store.GetString(""), "empty key");
   };
