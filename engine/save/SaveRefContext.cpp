@@ -34,11 +34,11 @@ Json SaveRefContext::WriteRef(const Object* target) {
 Object* SaveRefContext::Resolve(const Json& value, std::string& error) const {
   const Json& id = value["$id"];
   if (!id.is_number_unsigned()) {
-    error = "malformed reference " + value.dump();
+    error = "malformed reference " + value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return nullptr;
   }
   GameObject* object = world_ ? world_->FindById(id.get<uint64_t>()) : nullptr;
-  if (!object) {
+  if (!object || !object->Alive()) {
     error = "no object with id " + id.dump() + " in the scene";
     return nullptr;
   }
@@ -46,7 +46,7 @@ Object* SaveRefContext::Resolve(const Json& value, std::string& error) const {
   if (type == value.end()) return object;
   auto nthField = value.find("$nth");
   if (!type->is_string() || (nthField != value.end() && !nthField->is_number_unsigned())) {
-    error = "malformed reference " + value.dump();
+    error = "malformed reference " + value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return nullptr;
   }
   const std::string& name = type->get_ref<const std::string&>();

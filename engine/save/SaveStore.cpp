@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -64,8 +63,8 @@ std::string Timestamp() {
 bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
   std::string base = file.string() + ".corrupt-" + Timestamp();
   aside = base;
-  for (int n = 2; fs::exists(aside); ++n) aside = base + "-" + std::to_string(n);
   std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
   fs::rename(file, aside, ec);
   if (ec) {
     error = "cannot move the damaged save " + file.string() + " aside: " + ec.message();
