@@ -447,7 +447,8 @@ bool SaveStore::SaveRecord(std::string_view key, Component& component,
                            const std::vector<std::string>& fields) {
   SaveRefContext context(WorldOf(component));
   Json all = Json::object();
-  Archive writer(Archive::Mode::Write, all, context, std::string(key));
+  // No path: paths only name fields in read problems, and building them costs.
+  Archive writer(Archive::Mode::Write, all, context);
   component.Serialize(writer);
   Json record = Json::object();
   std::string missing;
