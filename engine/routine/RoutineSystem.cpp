@@ -17,15 +17,14 @@ bool RoutineTask::OwnerValid() const {
 RoutineSystem::~RoutineSystem() {
   // Handles outliving the world must not call back into it; frames are destroyed here,
   // never while running (the world is not in a frame).
-  std::vector<RoutineTask*> tasks;
-  for (auto& [anchor, list] : byOwner_) tasks.insert(tasks.end(), list.begin(), list.end());
-  for (RoutineTask* t : tasks) {
-    t->system = nullptr;
-    t->stopped = true;
-  }
-  for (RoutineTask* t : tasks)
-    if (auto root = std::exchange(t->root, {})) root.destroy();
-  byOwner_.clear();
+  for (auto& t : tasks_)
+    if (t) {
+      t->system = nullptr;
+      t->stopped = true;
+    }
+  for (auto& t : tasks_)
+    if (t)
+      if (auto root = std::exchange(t->root, {})) root.destroy();
 }
 
 RoutineHandle RoutineSystem::Start(Component* owner, Routine routine) {
@@ -38,36 +37,47 @@ RoutineHandle RoutineSystem::Start(Component* owner, Routine routine) {
   task->root = routine.Release();
   task->root.promise().task = task.get();
   task->current = task->root;
+  if (freeSlots_.empty()) {
+    task->slot = static_cast<uint32_t>(tasks_.size());
+    tasks_.emplace_back();
+    gens_.push_back(0);
+  } else {
+    task->slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  task->gen = gens_[task->slot];
+  tasks_[task->slot] = task;
   byOwner_[task->owner.get()].push_back(task.get());
   ++live_;
   RoutineHandle handle{std::weak_ptr<RoutineTask>(task)};
-  Run(std::move(task));
+  Run(*task);
   return handle;
 }
 
-void RoutineSystem::Run(TaskPtr task) {
-  task->running = true;
-  task->current.resume();
-  task->running = false;
-  if (task->finished || task->stopped || !task->OwnerValid()) {
-    task->stopped = !task->finished;
-    Retire(*task);
+void RoutineSystem::Run(RoutineTask& task) {
+  task.running = true;
+  task.current.resume();
+  task.running = false;
+  if (task.finished || task.stopped || !task.OwnerValid()) {
+    task.stopped = !task.finished;
+    Retire(task);  // frees the task: not touched after this
     return;
   }
-  Schedule(std::move(task));
+  Schedule(task);
 }
 
-void RoutineSystem::Schedule(TaskPtr task) {
+void RoutineSystem::Schedule(RoutineTask& task) {
   const TimeState& t = world_.time();
-  const RoutineWait& w = task->wait;
+  const RoutineWait& w = task.wait;
+  TaskId id{task.slot, task.gen};
   if (w.clock == RoutineWait::Clock::NextFrame || w.seconds <= 0) {
-    nextFrame_.push_back({t.frameCount, std::move(task)});
+    nextFrame_.push_back({t.frameCount, id});
     return;
   }
-  auto& heap = w.clock == RoutineWait::Clock::Scaled ? scaled_ : realtime_;
-  double now = w.clock == RoutineWait::Clock::Scaled ? t.time : t.unscaledTime;
-  heap.push_back({now + w.seconds, seq_++, std::move(task)});
-  std::push_heap(heap.begin(), heap.end(), Later{});
+  if (w.clock == RoutineWait::Clock::Scaled)
+    scaled_.Push(t.time + w.seconds, id);
+  else
+    realtime_.Push(t.unscaledTime + w.seconds, id);
 }
 
 void RoutineSystem::Stop(RoutineTask& task) {
@@ -107,25 +117,20 @@ void RoutineSystem::Retire(RoutineTask& task) {
       Log::Error("A routine ended with an unknown error");
     }
   }
+  // Keep the task alive while its frames unwind; handles see it stopped.
+  TaskPtr keep = std::move(tasks_[task.slot]);
+  ++gens_[task.slot];
+  freeSlots_.push_back(task.slot);
   root.destroy();
-}
-
-void RoutineSystem::PopDue(std::vector<Timed>& heap, double now) {
-  while (!heap.empty() && heap.front().at <= now + kTolerance) {
-    std::pop_heap(heap.begin(), heap.end(), Later{});
-    due_.push_back(std::move(heap.back().task));
-    heap.pop_back();
-  }
 }
 
 void RoutineSystem::DropStale() {
   // Stopped routines leave their heap entry behind until it wakes; when they pile up
   // (long waits stopped early), sweep them out.
   if (scaled_.size() + realtime_.size() <= 2 * live_ + 1024) return;
-  for (auto* heap : {&scaled_, &realtime_}) {
-    std::erase_if(*heap, [](const Timed& e) { return !e.task->root; });
-    std::make_heap(heap->begin(), heap->end(), Later{});
-  }
+  auto stale = [this](TaskId id) { return !Find(id); };
+  scaled_.EraseIf(stale);
+  realtime_.EraseIf(stale);
 }
 
 void RoutineSystem::AfterUpdate(World&) {
@@ -133,25 +138,25 @@ void RoutineSystem::AfterUpdate(World&) {
   due_.clear();
   // Routines that began waiting during this frame's Updates wake next frame.
   std::swap(nextFrame_, frameScratch_);
-  for (auto& q : frameScratch_) {
+  for (const Queued& q : frameScratch_) {
     if (q.frame >= t.frameCount)
-      nextFrame_.push_back(std::move(q));
+      nextFrame_.push_back(q);
     else
-      due_.push_back(std::move(q.task));
+      due_.push_back(q.id);
   }
   frameScratch_.clear();
-  PopDue(scaled_, t.time);
-  PopDue(realtime_, t.unscaledTime);
+  scaled_.PopDue(t.time + kTolerance, due_);
+  realtime_.PopDue(t.unscaledTime + kTolerance, due_);
   // Wake-ups started from here wait in the queues for a later frame.
-  for (size_t i = 0; i < due_.size(); ++i) {
-    TaskPtr task = std::move(due_[i]);
-    if (!task->root || task->stopped) continue;
+  for (TaskId id : due_) {
+    RoutineTask* task = Find(id);
+    if (!task || !task->root || task->stopped) continue;
     if (!task->OwnerValid()) {
       task->stopped = true;
       Retire(*task);
       continue;
     }
-    Run(std::move(task));
+    Run(*task);
   }
   due_.clear();
   DropStale();

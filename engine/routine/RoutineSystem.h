@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -7,12 +8,13 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineTask.h"
+#include "engine/routine/TimedQueue.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
-// Resumes the world's routines after all Updates. Timed waits sit in one heap per clock
-// and next-frame waits in a list, so a frame only touches the routines that wake.
+// Resumes the world's routines after all Updates. Timed waits sit in a time-ordered queue
+// per clock and next-frame waits in a list, so a frame only touches the routines that wake.
 class RoutineSystem final : public WorldSystem {
  public:
   explicit RoutineSystem(World& world) : world_(world) {}
@@ -30,33 +32,33 @@ class RoutineSystem final : public WorldSystem {
 
  private:
   using TaskPtr = std::shared_ptr<RoutineTask>;
-  struct Timed {
-    double at;
-    uint64_t seq;
-    TaskPtr task;
+  // Queue entries name a task by slot and generation, so they stay small and trivially
+  // copyable, and an entry left behind by a stopped routine is recognised as stale.
+  struct TaskId {
+    uint32_t slot;
+    uint32_t gen;
   };
   struct Queued {
     int64_t frame;
-    TaskPtr task;
-  };
-  struct Later {
-    bool operator()(const Timed& a, const Timed& b) const {
-      return a.at != b.at ? a.at > b.at : a.seq > b.seq;
-    }
+    TaskId id;
   };
 
-  void Run(TaskPtr task);
-  void Schedule(TaskPtr task);
+  RoutineTask* Find(TaskId id) const {
+    return gens_[id.slot] == id.gen ? tasks_[id.slot].get() : nullptr;
+  }
+  void Run(RoutineTask& task);
+  void Schedule(RoutineTask& task);
   void Retire(RoutineTask& task);
-  void PopDue(std::vector<Timed>& heap, double now);
   void DropStale();
 
   World& world_;
-  std::vector<Timed> scaled_, realtime_;
+  std::vector<TaskPtr> tasks_;  // by slot; null when free
+  std::vector<uint32_t> gens_;
+  std::vector<uint32_t> freeSlots_;
+  TimedQueue<TaskId> scaled_, realtime_;
   std::vector<Queued> nextFrame_, frameScratch_;
-  std::vector<TaskPtr> due_;
+  std::vector<TaskId> due_;
   std::unordered_map<const ObjectAnchor*, std::vector<RoutineTask*>> byOwner_;
-  uint64_t seq_ = 0;
   size_t live_ = 0;
 };
 

@@ -23,6 +23,7 @@ class RoutineTask {
   std::shared_ptr<ObjectAnchor> owner;
   GameObject* object = nullptr;
   uint32_t deactivations = 0;  // of the owner's object when started
+  uint32_t slot = 0, gen = 0;  // in the system's task table
   bool running = false;
   bool finished = false;
   bool stopped = false;
