@@ -8,6 +8,19 @@ namespace engine {
 namespace {
 // Float frame times summed in double drift by far less than this.
 constexpr double kTolerance = 1e-6;
+
+bool CanRunOn(const Component* owner) {
+  if (!owner || !owner->Alive() || !owner->gameObject()) {
+    Log::Warning("StartRoutine: the owner is missing; the routine does not run");
+    return false;
+  }
+  if (!owner->gameObject()->activeInHierarchy()) {
+    Log::Warning(Str("StartRoutine: ", owner->gameObject()->Path(),
+                     " is inactive; the routine does not run"));
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool RoutineTask::OwnerValid() const {
@@ -28,7 +41,7 @@ RoutineSystem::~RoutineSystem() {
 }
 
 RoutineHandle RoutineSystem::Start(Component* owner, Routine routine) {
-  if (!routine.valid()) return {};
+  if (!CanRunOn(owner) || !routine.valid()) return {};
   auto task = std::make_shared<RoutineTask>();
   task->system = this;
   task->owner = owner->Anchor();
@@ -163,15 +176,7 @@ void RoutineSystem::AfterUpdate(World&) {
 }
 
 RoutineHandle StartRoutine(Component* owner, Routine routine) {
-  if (!owner || !owner->Alive() || !owner->gameObject()) {
-    Log::Warning("StartRoutine: the owner is missing; the routine does not run");
-    return {};
-  }
-  if (!owner->gameObject()->activeInHierarchy()) {
-    Log::Warning(Str("StartRoutine: ", owner->gameObject()->Path(),
-                     " is inactive; the routine does not run"));
-    return {};
-  }
+  if (!CanRunOn(owner)) return {};
   return owner->world().System<RoutineSystem>().Start(owner, std::move(routine));
 }
 

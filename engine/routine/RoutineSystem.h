@@ -23,7 +23,8 @@ class RoutineSystem final : public WorldSystem {
   int Order() const override { return 0; }
   void AfterUpdate(World&) override;
 
-  // The owner must be alive with its object active (StartRoutine checks and warns).
+  // Runs the routine to its first wait. A missing owner, or one whose object is inactive,
+  // logs a warning and gives an empty handle.
   RoutineHandle Start(Component* owner, Routine routine);
   void Stop(RoutineTask& task);
   void StopAll(const Component* owner);
