@@ -83,7 +83,8 @@ void RoutineSystem::Schedule(RoutineTask& task) {
   const TimeState& t = world_.time();
   const RoutineWait& w = task.wait;
   TaskId id{task.slot, task.gen};
-  if (w.clock == RoutineWait::Clock::NextFrame || w.seconds <= 0) {
+  // Zero, negative or NaN waits are one frame.
+  if (w.clock == RoutineWait::Clock::NextFrame || !(w.seconds > 0)) {
     nextFrame_.push_back({t.frameCount, id});
     return;
   }

@@ -28,7 +28,8 @@ class RoutineSystem final : public WorldSystem {
   RoutineHandle Start(Component* owner, Routine routine);
   void Stop(RoutineTask& task);
   void StopAll(const Component* owner);
-  // Routines started and neither ended nor stopped yet (stale ones count until they wake).
+  // Routines started and not yet ended or stopped; one whose object went inactive counts
+  // until its wake-up notices.
   size_t liveCount() const { return live_; }
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/base/Log.h"
@@ -134,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WakeCase{"zeroIsNextFrame", Clock::Scaled, 0, 1, 1},
                       WakeCase{"zeroWhileFrozen", Clock::Scaled, 0, 0, 1},
                       WakeCase{"negativeIsNextFrame", Clock::Scaled, -0.5f, 1, 1},
+                      WakeCase{"nanIsNextFrame", Clock::Scaled, std::nanf(""), 1, 1},
                       WakeCase{"realtime", Clock::Realtime, 0.25f, 1, 3},
                       WakeCase{"realtimeWhileFrozen", Clock::Realtime, 0.25f, 0, 3},
                       WakeCase{"nextFrame", Clock::NextFrame, 0, 1, 1}),
