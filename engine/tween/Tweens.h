@@ -14,8 +14,9 @@ class Renderer;
 class Transform;
 
 // Starts tweens. Each lives only while its target does (a tween whose target is destroyed
-// dies without callbacks); start values are read when the tween begins. A missing target
-// gives an empty handle. Default ease: out-quad, on scaled time.
+// dies without callbacks). A tween takes its first step in the frame after the one that
+// created it and reads its start value then (after any delay). A missing target gives an
+// empty handle. Default ease: out-quad, on scaled time.
 class Tweens {
  public:
   static Tween Move(Transform* t, const glm::vec3& to, float duration);
