@@ -49,6 +49,10 @@ class Host : public Component {
     co_await NextFrame{};
     wokeAt = frame();
   }
+  Routine Named(std::string name, float s) {
+    co_await WaitForSeconds{s};
+    Note(name);
+  }
   Routine Tick() {
     for (;;) {
       ++ticks;
@@ -140,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WakeCase{"realtimeWhileFrozen", Clock::Realtime, 0.25f, 0, 3},
                       WakeCase{"nextFrame", Clock::NextFrame, 0, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Routines, WakeInTimeOrderThenStartOrder) {
+  StartRoutine(host, host->Named("a", 0.2f));
+  StartRoutine(host, host->Named("b", 0.2f));
+  StartRoutine(host, host->Named("early", 0.15f));
+  StartRoutine(host, host->Named("c", 0.2f));
+  world.Step(0.3f, 0.1f);
+  EXPECT_EQ(host->events, (std::vector<std::string>{"early@2", "a@2", "b@2", "c@2"}));
+}
 
 TEST_F(Routines, StartedInUpdateWaitsForTheNextFrame) {
   auto* starter = world.CreateObject("starter")->AddComponent<UpdateStarter>();
