@@ -25,8 +25,9 @@ TEST_F(Lifecycle, BatchAwakesEveryObjectBeforeAnyStart) {
   EXPECT_EQ(Journal(), (V{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
   Journal().clear();
   world.Frame(0.02f);
-  EXPECT_EQ(Journal(), (V{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update",
-                          "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_EQ(Journal(),
+            (V{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update",
+               "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
