@@ -33,15 +33,15 @@ const AudioManager::AudioClipPresset* AudioManager::FindAudioClipByKey(const std
 }
 
 void AudioManager::PlayOn(engine::AudioSource& source, const AudioClipPresset& preset) {
-  source.loop = preset.loop;
+  source.SetLoop(preset.loop);
   source.SetClip(preset.audioClip);
-  source.volume = preset.volume;
+  source.SetVolume(preset.volume);
   source.Play();
 }
 
 void AudioManager::StopAllAudioClips() {
   if (!audioSource) return;
-  audioSource->loop = false;
+  audioSource->SetLoop(false);
   audioSource->UnPause();
   audioSource->Stop();
 }

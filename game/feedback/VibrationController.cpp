@@ -28,7 +28,7 @@ void VibrationController::PlayVibration(const std::string& key) {
   if (preset->type >= 0 && preset->type <= 8)
     engine::Haptics::Play(static_cast<engine::HapticPattern>(preset->type));
   else
-    engine::Haptics::Pulse(static_cast<int>(preset->impact),
+    engine::Haptics::PlayCustom(static_cast<int>(preset->impact),
                            static_cast<float>(preset->amplitude) / 255.0f);
   engine::Tweens::DelayedCall(this, preset->delay, [this] { vibrationCurrentlyRunning = false; })
       .SetRealtime(true);
