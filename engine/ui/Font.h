@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+// A glyph of the baked atlas, in pixels of the baked size (y down from the baseline).
+struct Glyph {
+  glm::vec2 offsetMin{0}, offsetMax{0};  // quad corners relative to the pen on the baseline
+  glm::vec2 uvMin{0}, uvMax{0};
+  float advance = 0;
+};
+
+// DejaVu Sans (regular and bold) baked once into the shared glyph atlas. Layout at any
+// pixel size scales the baked metrics. Without the font files every glyph is a box, so
+// text still shows where it would be.
+class Font {
+ public:
+  enum Face { Regular = 0, Bold = 1 };
+  static constexpr float kBakedSize = 48;
+
+  // The process-wide font, baked on first use into Bitmaps::Get(Texture2D::Font).
+  static Font& Default();
+
+  // Bakes from the given files; a file that cannot be read is reported and replaced by boxes.
+  Font(const std::string& regularPath, const std::string& boldPath);
+
+  // The glyph of a code point, or the fallback glyph when the atlas has none.
+  const Glyph& Find(Face face, uint32_t codepoint) const;
+  // Metrics at the baked size: ascent above the baseline, descent below it (negative).
+  float ascent() const { return ascent_; }
+  float descent() const { return descent_; }
+  float lineGap() const { return lineGap_; }
+  bool loaded(Face face) const { return faces_[face].loaded; }
+
+ private:
+  struct FaceData {
+    std::array<Glyph, 256> latin{};
+    std::unordered_map<uint32_t, Glyph> extra;
+    Glyph fallback;
+    bool loaded = false;
+  };
+  void BakeBoxes(FaceData& face, int faceIndex);
+
+  std::array<FaceData, 2> faces_;
+  float ascent_ = kBakedSize * 0.76f, descent_ = -kBakedSize * 0.24f, lineGap_ = 0;
+};
+
+}  // namespace engine
