@@ -87,8 +87,10 @@ void UISystem::Visit(Transform* t, Inherited s, DrawList2D* out) {
 
   ScreenRect visible = s.clipped ? s.placement.rect.Intersect(s.clip) : s.placement.rect;
   bool onScreen = visible.size().x > 0 && visible.size().y > 0;
-  for (auto& c : components) {
+  // Tints first: a button's graphic may come before it on the object.
+  for (auto& c : components)
     if (auto* sel = dynamic_cast<Selectable*>(c.get())) sel->RefreshTint(s.interactable);
+  for (auto& c : components) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->enabled()) continue;
     // Invisible and clipped-away graphics cost nothing to draw but still catch pointers
