@@ -30,6 +30,14 @@ float Canvas::scaleFactor() const {
   return ScaleFor(screenSize(), referenceResolution, matchWidthOrHeight);
 }
 
+void Canvas::OnEnable() {
+  world().System<UISystem>().AddCanvas(this);
+}
+
+void Canvas::OnDisable() {
+  world().System<UISystem>().RemoveCanvas(this);
+}
+
 void Canvas::Serialize(Archive& a) {
   a("referenceResolution", referenceResolution)("matchWidthOrHeight", matchWidthOrHeight)(
       "sortOrder", sortOrder);

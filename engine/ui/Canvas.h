@@ -21,6 +21,8 @@ class Canvas final : public Component {
   static glm::vec2 ScreenSizeOf(World& world);
   static float ScaleFor(glm::vec2 screen, glm::vec2 reference, float match);
 
+  void OnEnable() override;
+  void OnDisable() override;
   void Serialize(Archive& a) override;
 };
 

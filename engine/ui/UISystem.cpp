@@ -49,30 +49,65 @@ void UISystem::Build() {
   Collect(&drawList_);
 }
 
+void UISystem::AddCanvas(Canvas* canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end())
+    canvases_.push_back(canvas);
+}
+
+void UISystem::RemoveCanvas(Canvas* canvas) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+}
+
+uint8_t UISystem::RoleOf(const Component* c) {
+  auto [it, added] = roles_.try_emplace(&c->type(), 0);
+  if (added) {
+    uint8_t r = 0;
+    if (dynamic_cast<const Canvas*>(c)) r |= kCanvas;
+    if (dynamic_cast<const RectTransform*>(c)) r |= kRect;
+    if (dynamic_cast<const PanelGroup*>(c)) r |= kGroup;
+    if (dynamic_cast<const RectMask*>(c)) r |= kMask;
+    if (dynamic_cast<const Selectable*>(c)) r |= kSelectable;
+    if (dynamic_cast<const Graphic*>(c)) r |= kGraphic;
+    it->second = r;
+  }
+  return it->second;
+}
+
 void UISystem::Collect(DrawList2D* out) {
   hits_.clear();
-  canvases_.clear();
-  for (Canvas* c : world_.FindObjectsOfType<Canvas>()) {
+  sorted_.clear();
+  for (Canvas* c : canvases_) {
     Transform* parent = c->transform()->parent();
     bool nested = parent && parent->gameObject()->GetComponentInParent<Canvas>();
-    if (c->enabled() && !nested) canvases_.push_back(c);
+    if (!nested && c->gameObject()->activeInHierarchy()) sorted_.push_back(c);
   }
-  std::stable_sort(canvases_.begin(), canvases_.end(),
+  std::stable_sort(sorted_.begin(), sorted_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  for (Canvas* c : canvases_) Visit(c->transform(), Inherited{}, out);
+  for (Canvas* c : sorted_) Visit(c->transform(), Inherited{}, out);
 }
 
 void UISystem::Visit(Transform* t, Inherited s, DrawList2D* out) {
   GameObject* o = t->gameObject();
   if (!o->activeInHierarchy()) return;
-  if (const Canvas* c = o->GetComponent<Canvas>(); c && c->enabled())
-    s.placement = CanvasPlacement(*c);
-  else if (const RectTransform* r = o->GetComponent<RectTransform>())
-    s.placement = r->PlaceIn(s.placement);
-
   const auto& components = o->components();
-  for (auto& c : components)
-    if (auto* g = dynamic_cast<PanelGroup*>(c.get()); g && g->enabled()) {
+  uint8_t roles = 0;
+  const RectTransform* rect = nullptr;
+  const Canvas* canvas = nullptr;
+  for (auto& c : components) {
+    uint8_t r = RoleOf(c.get());
+    roles |= r;
+    if (r & kRect) rect = static_cast<const RectTransform*>(c.get());
+    if ((r & kCanvas) && c->enabled()) canvas = static_cast<const Canvas*>(c.get());
+  }
+  if (canvas)
+    s.placement = CanvasPlacement(*canvas);
+  else if (rect)
+    s.placement = rect->PlaceIn(s.placement);
+
+  if (roles & kGroup)
+    for (auto& c : components) {
+      if (!(RoleOf(c.get()) & kGroup) || !c->enabled()) continue;
+      auto* g = static_cast<const PanelGroup*>(c.get());
       float a = std::clamp(g->alpha, 0.0f, 1.0f);
       if (g->ignoreParentGroups) {
         s.alpha = a;
@@ -88,25 +123,29 @@ void UISystem::Visit(Transform* t, Inherited s, DrawList2D* out) {
   ScreenRect visible = s.clipped ? s.placement.rect.Intersect(s.clip) : s.placement.rect;
   bool onScreen = visible.size().x > 0 && visible.size().y > 0;
   // Tints first: a button's graphic may come before it on the object.
-  for (auto& c : components)
-    if (auto* sel = dynamic_cast<Selectable*>(c.get())) sel->RefreshTint(s.interactable);
-  for (auto& c : components) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
-    if (!g || !g->enabled()) continue;
-    // Invisible and clipped-away graphics cost nothing to draw but still catch pointers
-    // where they are on screen.
-    if (out && s.alpha > 0 && (onScreen || !s.clipped)) {
-      UIDrawContext context{out, screenSize_.y, s.placement, s.alpha, s.clipped, s.clip};
-      g->Draw(context);
+  if (roles & kSelectable)
+    for (auto& c : components)
+      if (RoleOf(c.get()) & kSelectable)
+        static_cast<Selectable*>(c.get())->RefreshTint(s.interactable);
+  if (roles & kGraphic)
+    for (auto& c : components) {
+      if (!(RoleOf(c.get()) & kGraphic) || !c->enabled()) continue;
+      auto* g = static_cast<Graphic*>(c.get());
+      // Invisible and clipped-away graphics cost nothing to draw but still catch pointers
+      // where they are on screen.
+      if (out && s.alpha > 0 && (onScreen || !s.clipped)) {
+        UIDrawContext context{out, screenSize_.y, s.placement, s.alpha, s.clipped, s.clip};
+        g->Draw(context);
+      }
+      if (g->raycastTarget && s.blocks && onScreen) hits_.push_back({g, visible, s.interactable});
     }
-    if (g->raycastTarget && s.blocks && onScreen) hits_.push_back({g, visible, s.interactable});
-  }
 
-  for (auto& c : components)
-    if (auto* m = dynamic_cast<RectMask*>(c.get()); m && m->enabled()) {
-      s.clip = visible;
-      s.clipped = true;
-    }
+  if (roles & kMask)
+    for (auto& c : components)
+      if ((RoleOf(c.get()) & kMask) && c->enabled()) {
+        s.clip = visible;
+        s.clipped = true;
+      }
   for (Transform* child : t->children()) Visit(child, s, out);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,10 @@ class UISystem final : public WorldSystem {
   // Movement before a press turns into a drag, in screen pixels.
   float dragThreshold = 10;
 
+  // Canvases announce themselves while enabled.
+  void AddCanvas(Canvas* canvas);
+  void RemoveCanvas(Canvas* canvas);
+
  private:
   struct Hit {
     Graphic* graphic;
@@ -64,6 +69,17 @@ class UISystem final : public WorldSystem {
     ScreenRect clip;
   };
 
+  // What a component class is to the interface, worked out once per class.
+  enum Role : uint8_t {
+    kCanvas = 1,
+    kRect = 2,
+    kGroup = 4,
+    kMask = 8,
+    kSelectable = 16,
+    kGraphic = 32,
+  };
+  uint8_t RoleOf(const Component* c);
+
   void Collect(DrawList2D* out);
   void Visit(Transform* t, Inherited state, DrawList2D* out);
   const Hit* HitAt(glm::vec2 screenPos);
@@ -72,8 +88,10 @@ class UISystem final : public WorldSystem {
   World& world_;
   glm::vec2 screenSize_{1080, 1920};
   DrawList2D drawList_;
-  std::vector<Hit> hits_;  // draw order: the last is on top
-  std::vector<Canvas*> canvases_;
+  std::vector<Hit> hits_;          // draw order: the last is on top
+  std::vector<Canvas*> canvases_;  // enabled, in the order they were enabled
+  std::vector<Canvas*> sorted_;
+  std::unordered_map<const ComponentType*, uint8_t> roles_;
   std::unordered_map<int, Pointer> pointers_;
 };
 
