@@ -58,7 +58,6 @@ int BuildShopCanvas(World& w) {
   GameObject* content = Node(w, view->transform(), {0, 0}, {1000, 2000});
   auto* scroll = view->AddComponent<ScrollRect>();
   scroll->content = content->GetComponent<RectTransform>();
-  scroll->Awake();
   for (int i = 0; i < 20; ++i) {
     GameObject* row = Node(w, content->transform(), {0, 950 - i * 100.0f}, {1000, 90});
     row->AddComponent<Image>();

@@ -26,6 +26,14 @@ glm::vec2 Canvas::screenSize() const {
   return ScreenSizeOf(world());
 }
 
+RectPlacement Canvas::Placement() const {
+  RectPlacement p;
+  p.rect = {{0, 0}, screenSize()};
+  p.pivot = p.rect.max * 0.5f;
+  p.unit = glm::vec2(scaleFactor());
+  return p;
+}
+
 float Canvas::scaleFactor() const {
   return ScaleFor(screenSize(), referenceResolution, matchWidthOrHeight);
 }

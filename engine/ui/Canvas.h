@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ class Canvas final : public Component {
   // Screen pixels per canvas unit at the current screen size.
   float scaleFactor() const;
   glm::vec2 screenSize() const;
+  // The whole screen, at the canvas scale.
+  RectPlacement Placement() const;
   static glm::vec2 ScreenSizeOf(World& world);
   static float ScaleFor(glm::vec2 screen, glm::vec2 reference, float match);
 

@@ -48,8 +48,8 @@ Font& Font::Default() {
   return font;
 }
 
-Font::Font(const std::string& regularPath, const std::string& boldPath) {
-  Bitmap& atlas = Bitmaps::Get(Texture2D::Font);
+Font::Font(const std::string& regularPath, const std::string& boldPath, Bitmap* target) {
+  Bitmap& atlas = target ? *target : Bitmaps::Get(Texture2D::Font);
   atlas.width = atlas.height = kAtlasSize;
   atlas.channels = 1;
   atlas.pixels.assign(size_t(kAtlasSize) * kAtlasSize, 0);
@@ -62,10 +62,7 @@ Font::Font(const std::string& regularPath, const std::string& boldPath) {
     FaceData& face = faces_[f];
     std::vector<unsigned char> data;
     stbtt_fontinfo info;
-    if (!ReadFile(paths[f], data) || !stbtt_InitFont(&info, data.data(), 0)) {
-      Log::Error(Str("Font: cannot load \"", paths[f], "\"; text is drawn as boxes"));
-      continue;
-    }
+    if (!ReadFile(paths[f], data) || !stbtt_InitFont(&info, data.data(), 0)) continue;
     stbtt_packedchar latin[256] = {};
     stbtt_packedchar extras[std::size(kExtras)] = {};
     stbtt_pack_range ranges[3] = {};
@@ -93,6 +90,11 @@ Font::Font(const std::string& regularPath, const std::string& boldPath) {
     }
   }
   stbtt_PackEnd(&pack);
+  bool any = faces_[Regular].loaded || faces_[Bold].loaded;
+  for (int f = 0; f < 2; ++f)
+    if (!faces_[f].loaded)
+      Log::Error(Str("Font: cannot load \"", paths[f], "\"; ",
+                     any ? "using the other face instead" : "text is drawn as boxes"));
   // A missing face borrows the other one; boxes only when both are gone.
   for (int f = 0; f < 2; ++f)
     if (!faces_[f].loaded && faces_[1 - f].loaded) {
@@ -100,13 +102,12 @@ Font::Font(const std::string& regularPath, const std::string& boldPath) {
       faces_[f].loaded = false;
     }
   for (int f = 0; f < 2; ++f)
-    if (!faces_[f].loaded && !faces_[1 - f].loaded) BakeBoxes(faces_[f], f);
+    if (!faces_[f].loaded && !faces_[1 - f].loaded) BakeBoxes(atlas, faces_[f], f);
   ++atlas.version;
 }
 
 // Outlined boxes in a corner of the atlas stand in for every glyph of a missing face.
-void Font::BakeBoxes(FaceData& face, int faceIndex) {
-  Bitmap& atlas = Bitmaps::Get(Texture2D::Font);
+void Font::BakeBoxes(Bitmap& atlas, FaceData& face, int faceIndex) {
   const int w = 24, h = 34, x0 = kAtlasSize - (faceIndex + 1) * (w + 4), y0 = kAtlasSize - h - 4;
   const int stroke = faceIndex == Bold ? 4 : 2;
   for (int y = 0; y < h; ++y)

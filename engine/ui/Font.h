@@ -8,6 +8,8 @@
 
 namespace engine {
 
+struct Bitmap;
+
 // A glyph of the baked atlas, in pixels of the baked size (y down from the baseline).
 struct Glyph {
   glm::vec2 offsetMin{0}, offsetMax{0};  // quad corners relative to the pen on the baseline
@@ -26,8 +28,9 @@ class Font {
   // The process-wide font, baked on first use into Bitmaps::Get(Texture2D::Font).
   static Font& Default();
 
-  // Bakes from the given files; a file that cannot be read is reported and replaced by boxes.
-  Font(const std::string& regularPath, const std::string& boldPath);
+  // Bakes from the given files into `atlas` (the shared glyph texture when null). A file
+  // that cannot be read is reported; its face borrows the other one, or boxes without both.
+  Font(const std::string& regularPath, const std::string& boldPath, Bitmap* atlas = nullptr);
 
   // The glyph of a code point, or the fallback glyph when the atlas has none.
   const Glyph& Find(Face face, uint32_t codepoint) const;
@@ -44,7 +47,7 @@ class Font {
     Glyph fallback;
     bool loaded = false;
   };
-  void BakeBoxes(FaceData& face, int faceIndex);
+  void BakeBoxes(Bitmap& atlas, FaceData& face, int faceIndex);
 
   std::array<FaceData, 2> faces_;
   float ascent_ = kBakedSize * 0.76f, descent_ = -kBakedSize * 0.24f, lineGap_ = 0;

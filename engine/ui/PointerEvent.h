@@ -15,7 +15,7 @@ struct PointerEvent {
   glm::vec2 delta{0};          // since the previous event of this pointer
   glm::vec2 pressPosition{0};  // where the pointer went down
   Ref<GameObject> pressed;     // the object that took the pointer down
-  Ref<GameObject> hit;         // the top-most object under the pointer
+  Ref<GameObject> hit;         // the top-most object under the pointer (down and up)
   bool dragging = false;
 };
 

@@ -5,18 +5,6 @@
 #include "engine/ui/Canvas.h"
 
 namespace engine {
-namespace {
-
-RectPlacement CanvasPlacement(const Canvas* canvas) {
-  RectPlacement p;
-  p.rect = {{0, 0}, canvas->screenSize()};
-  p.pivot = p.rect.max * 0.5f;
-  p.unit = glm::vec2(canvas->scaleFactor());
-  return p;
-}
-
-}  // namespace
-
 MEADOW_COMPONENT(RectTransform);
 
 void RectTransform::Stretch() {
@@ -43,7 +31,7 @@ RectPlacement RectTransform::PlaceIn(const RectPlacement& parent) const {
 RectPlacement RectTransform::ParentPlacement() const {
   for (Transform* t = transform()->parent(); t; t = t->parent()) {
     GameObject* o = t->gameObject();
-    if (const Canvas* c = o->GetComponent<Canvas>()) return CanvasPlacement(c);
+    if (const Canvas* c = o->GetComponent<Canvas>()) return c->Placement();
     if (const RectTransform* r = o->GetComponent<RectTransform>()) return r->Placement();
   }
   // Not under a canvas: lay out against the whole screen at one pixel per unit.
@@ -54,7 +42,7 @@ RectPlacement RectTransform::ParentPlacement() const {
 }
 
 RectPlacement RectTransform::Placement() const {
-  if (const Canvas* c = gameObject()->GetComponent<Canvas>()) return CanvasPlacement(c);
+  if (const Canvas* c = gameObject()->GetComponent<Canvas>()) return c->Placement();
   return PlaceIn(ParentPlacement());
 }
 

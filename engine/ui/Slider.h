@@ -8,7 +8,8 @@
 namespace engine {
 
 // A value between minValue and maxValue set by pressing or dragging along the track, left
-// to right. onValueChanged(float) is raised once per change of value.
+// to right. onValueChanged(float) is raised once per change of value. The track is the
+// parent of the handle or the fill when there is one, else the slider's own rectangle.
 class Slider final : public Selectable, public IDragHandler {
  public:
   float minValue = 0, maxValue = 1;
@@ -16,7 +17,6 @@ class Slider final : public Selectable, public IDragHandler {
   AuthoredEvent onValueChanged;
   Ref<RectTransform> fillRect;    // stretched from the left to the value
   Ref<RectTransform> handleRect;  // placed at the value
-  // The track pointers map onto: the parent of the handle or fill when set, else this rect.
 
   float value() const { return value_; }
   void SetValue(float v);

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/IconAtlas.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
@@ -30,18 +32,13 @@ I* As(const Ref<Component>& c) {
   return dynamic_cast<I*>(c.Get());
 }
 
-RectPlacement CanvasPlacement(const Canvas& canvas) {
-  RectPlacement p;
-  p.rect = {{0, 0}, canvas.screenSize()};
-  p.pivot = p.rect.max * 0.5f;
-  p.unit = glm::vec2(canvas.scaleFactor());
-  return p;
-}
-
 }  // namespace
 
 UISystem::UISystem(World& world) : world_(world) {
   TextLayout::Install();
+  // Bake the atlases now rather than in the middle of the first frame.
+  Font::Default();
+  IconAtlas::Names();
 }
 
 void UISystem::Build() {
@@ -100,7 +97,7 @@ void UISystem::Visit(Transform* t, Inherited s, DrawList2D* out) {
     if ((r & kCanvas) && c->enabled()) canvas = static_cast<const Canvas*>(c.get());
   }
   if (canvas)
-    s.placement = CanvasPlacement(*canvas);
+    s.placement = canvas->Placement();
   else if (rect)
     s.placement = rect->PlaceIn(s.placement);
 

@@ -112,7 +112,6 @@ class ScrollView : public UIFixture {
     scroll = view->AddComponent<engine::ScrollRect>();
     scroll->content = content->GetComponent<RectTransform>();
     scroll->horizontal = false;
-    scroll->Awake();
   }
   engine::GameObject *view, *content;
   engine::ScrollRect* scroll;

@@ -135,17 +135,23 @@ TEST(TextLayout, Latin1AndSymbolsHaveGlyphs) {
 TEST(TextLayout, MissingFontFilesFallBackToBoxesWithOneErrorEach) {
   Log::ResetCounts();
   Log::SetSink([](LogLevel, const std::string&) {});
-  Bitmap saved = Bitmaps::Get(Texture2D::Font);
+  Bitmap atlas;
   {
-    Font boxes("/nonexistent/regular.ttf", "/nonexistent/bold.ttf");
+    Font boxes("/nonexistent/regular.ttf", "/nonexistent/bold.ttf", &atlas);
     EXPECT_EQ(Log::Count(LogLevel::Error), 2);
     EXPECT_FALSE(boxes.loaded(Font::Regular));
     const Glyph& a = boxes.Find(Font::Regular, 'a');
     EXPECT_GT(a.advance, 0);
     EXPECT_GT(a.offsetMax.x, a.offsetMin.x);
     EXPECT_EQ(boxes.Find(Font::Bold, 0x2026).uvMin, boxes.Find(Font::Bold, 'x').uvMin);
+    EXPECT_GT(atlas.version, 0u);
   }
-  Bitmaps::Get(Texture2D::Font) = saved;
+  {
+    Font half("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/nonexistent/bold.ttf", &atlas);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 3);
+    EXPECT_TRUE(half.loaded(Font::Regular));
+    EXPECT_EQ(half.Find(Font::Bold, 'a').uvMin, half.Find(Font::Regular, 'a').uvMin);
+  }
   Log::SetSink({});
 }
 
