@@ -78,6 +78,11 @@ Font::Font(const std::string& regularPath, const std::string& boldPath, Bitmap* 
     for (size_t i = 0; i < std::size(kExtras); ++i)
       face.extra[uint32_t(kExtras[i])] = FromPacked(extras[i]);
     face.fallback = face.latin['?'];
+    float scale = stbtt_ScaleForPixelHeight(&info, kBakedSize);
+    for (int l = 32; l < 127; ++l)
+      for (int r = 32; r < 127; ++r)
+        if (int k = stbtt_GetCodepointKernAdvance(&info, l, r))
+          face.kerning[uint32_t(l) << 8 | uint32_t(r)] = k * scale;
     face.loaded = true;
     if (!metricsSet) {
       int a, d, g;
@@ -124,6 +129,13 @@ void Font::BakeBoxes(Bitmap& atlas, FaceData& face, int faceIndex) {
   for (auto& g : face.latin) g = box;
   face.latin[' '] = Glyph{{0, 0}, {0, 0}, {0, 0}, {0, 0}, box.advance};
   face.fallback = box;
+}
+
+float Font::Kerning(Face face, uint32_t left, uint32_t right) const {
+  if (left >= 127 || right >= 127) return 0;
+  const auto& table = faces_[face].kerning;
+  auto it = table.find(left << 8 | right);
+  return it == table.end() ? 0 : it->second;
 }
 
 const Glyph& Font::Find(Face face, uint32_t codepoint) const {

@@ -34,6 +34,8 @@ class Font {
 
   // The glyph of a code point, or the fallback glyph when the atlas has none.
   const Glyph& Find(Face face, uint32_t codepoint) const;
+  // Extra advance between two ASCII characters at the baked size (negative for "AV").
+  float Kerning(Face face, uint32_t left, uint32_t right) const;
   // Metrics at the baked size: ascent above the baseline, descent below it (negative).
   float ascent() const { return ascent_; }
   float descent() const { return descent_; }
@@ -45,6 +47,7 @@ class Font {
     std::array<Glyph, 256> latin{};
     std::unordered_map<uint32_t, Glyph> extra;
     Glyph fallback;
+    std::unordered_map<uint32_t, float> kerning;  // left << 8 | right
     bool loaded = false;
   };
   void BakeBoxes(Bitmap& atlas, FaceData& face, int faceIndex);

@@ -146,8 +146,11 @@ class Builder {
 
   void Char(uint32_t cp) {
     Grow();
-    const Glyph& g = font_.Find(bold_ > 0 ? Font::Bold : Font::Regular, cp);
+    Font::Face face = bold_ > 0 ? Font::Bold : Font::Regular;
+    const Glyph& g = font_.Find(face, cp);
     float s = Scale();
+    if (previous_) pen_ += font_.Kerning(face, previous_, cp) * s;
+    previous_ = cp;
     if (g.offsetMax.x > g.offsetMin.x)
       items_.push_back({glm::vec2(pen_, 0) + g.offsetMin * s, glm::vec2(pen_, 0) + g.offsetMax * s,
                         g.uvMin, g.uvMax, colors_.back(), Texture2D::Font});
@@ -156,6 +159,7 @@ class Builder {
 
   void Sprite(int index) {
     Grow();
+    previous_ = 0;
     const std::string* name = IconAtlas::SpriteName(style_.spriteSet, index);
     const IconRect* rect = name ? IconAtlas::Find(*name) : nullptr;
     if (!rect) {
@@ -181,6 +185,7 @@ class Builder {
     lines_.push_back(line_);
     line_ = Line{items_.size(), items_.size()};
     pen_ = 0;
+    previous_ = 0;
   }
 
   // Applies a known tag; false leaves it to be drawn as text.
@@ -204,8 +209,10 @@ class Builder {
       bool percent = !value.empty() && value.back() == '%';
       if (!ParseInt(percent ? value.substr(0, value.size() - 1) : value, n) || n <= 0) return false;
       sizes_.push_back(percent ? style_.pixelSize * n / 100.0f : float(n));
+      previous_ = 0;
     } else if (tag == "b") {
       ++bold_;
+      previous_ = 0;
     } else if (tag == "br") {
       Break();
     } else if (tag == "/color") {
@@ -226,6 +233,7 @@ class Builder {
   std::vector<float> sizes_;
   int bold_ = 0;
   float pen_ = 0;
+  uint32_t previous_ = 0;  // for kerning; reset by icons and line breaks
   std::vector<Item> items_;
   std::vector<Line> lines_;
   Line line_;

@@ -119,6 +119,14 @@ TEST(TextLayout, LinesBreakAndAlignWithinTheWidestLine) {
   EXPECT_EQ(LayoutText("ii\nWWWW<br>i", centred, {0, 0}, nullptr), l.size);
 }
 
+TEST(TextLayout, KerningPullsPairsTogether) {
+  float kern = Font::Default().Kerning(Font::Regular, 'A', 'V') * kScale;
+  ASSERT_LT(kern, 0);
+  EXPECT_NEAR(Lay("AV").size.x, Advance('A') + Advance('V') + kern, 1e-3f);
+  // Pairs beyond ASCII are not kerned.
+  EXPECT_EQ(Font::Default().Kerning(Font::Regular, 'A', 0xC9), 0);
+}
+
 TEST(TextLayout, Latin1AndSymbolsHaveGlyphs) {
   const Font& f = Font::Default();
   ASSERT_TRUE(f.loaded(Font::Regular));
