@@ -66,9 +66,11 @@ Font::Font(const std::string& regularPath, const std::string& boldPath, Bitmap* 
     stbtt_packedchar latin[256] = {};
     stbtt_packedchar extras[std::size(kExtras)] = {};
     stbtt_pack_range ranges[3] = {};
-    ranges[0] = {kBakedSize, 32, nullptr, 95, latin + 32, 0, 0};
-    ranges[1] = {kBakedSize, 160, nullptr, 96, latin + 160, 0, 0};
-    ranges[2] = {kBakedSize, 0, const_cast<int*>(kExtras), int(std::size(kExtras)), extras, 0, 0};
+    // Sizes are em sizes, as a font size means everywhere else.
+    const float em = STBTT_POINT_SIZE(kBakedSize);
+    ranges[0] = {em, 32, nullptr, 95, latin + 32, 0, 0};
+    ranges[1] = {em, 160, nullptr, 96, latin + 160, 0, 0};
+    ranges[2] = {em, 0, const_cast<int*>(kExtras), int(std::size(kExtras)), extras, 0, 0};
     if (!stbtt_PackFontRanges(&pack, data.data(), 0, ranges, 3)) {
       Log::Error(Str("Font: the glyph atlas is too small for \"", paths[f], "\""));
       continue;
@@ -78,7 +80,7 @@ Font::Font(const std::string& regularPath, const std::string& boldPath, Bitmap* 
     for (size_t i = 0; i < std::size(kExtras); ++i)
       face.extra[uint32_t(kExtras[i])] = FromPacked(extras[i]);
     face.fallback = face.latin['?'];
-    float scale = stbtt_ScaleForPixelHeight(&info, kBakedSize);
+    float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakedSize);
     for (int l = 32; l < 127; ++l)
       for (int r = 32; r < 127; ++r)
         if (int k = stbtt_GetCodepointKernAdvance(&info, l, r))
@@ -87,10 +89,9 @@ Font::Font(const std::string& regularPath, const std::string& boldPath, Bitmap* 
     if (!metricsSet) {
       int a, d, g;
       stbtt_GetFontVMetrics(&info, &a, &d, &g);
-      float s = stbtt_ScaleForPixelHeight(&info, kBakedSize);
-      ascent_ = a * s;
-      descent_ = d * s;
-      lineGap_ = g * s;
+      ascent_ = a * scale;
+      descent_ = d * scale;
+      lineGap_ = g * scale;
       metricsSet = true;
     }
   }

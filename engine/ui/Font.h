@@ -23,7 +23,7 @@ struct Glyph {
 class Font {
  public:
   enum Face { Regular = 0, Bold = 1 };
-  static constexpr float kBakedSize = 48;
+  static constexpr float kBakedSize = 48;  // em size in pixels
 
   // The process-wide font, baked on first use into Bitmaps::Get(Texture2D::Font).
   static Font& Default();
@@ -53,7 +53,8 @@ class Font {
   void BakeBoxes(Bitmap& atlas, FaceData& face, int faceIndex);
 
   std::array<FaceData, 2> faces_;
-  float ascent_ = kBakedSize * 0.76f, descent_ = -kBakedSize * 0.24f, lineGap_ = 0;
+  // DejaVu's own proportions, kept when the files are missing.
+  float ascent_ = kBakedSize * 0.93f, descent_ = -kBakedSize * 0.24f, lineGap_ = 0;
 };
 
 }  // namespace engine
