@@ -18,7 +18,8 @@ class Image final : public Graphic {
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from the bottom,
-  // 1 from the top. Radial fills clockwise from the top.
+  // 1 from the top. Radial fills always run clockwise from the top, the one radial mode
+  // the draw list has; fillOrigin and fillClockwise are kept as authored but not used.
   int fillOrigin = 0;
   float fillAmount = 1;
   bool fillClockwise = true;

@@ -10,6 +10,36 @@ namespace {
 
 class PointerRouting : public UIFixture {};
 
+// A scene-bound click target.
+class ClickCounter : public engine::Component {
+ public:
+  void Count() { ++count; }
+  int count = 0;
+};
+MEADOW_METHOD(ClickCounter, Count);
+
+TEST_F(PointerRouting, ButtonListenersComeAndGoWhileSceneBindingsStay) {
+  auto* button = ButtonAt("Buy", {0, 0}, {100, 100});
+  auto* counter = world.CreateObject("Shop")->AddComponent<ClickCounter>();
+  ASSERT_TRUE(button->onClick.AddCall(counter, "Count"));
+  int extra = 0;
+  int token = button->onClick.AddListener([&](const engine::EventArg&) { ++extra; });
+
+  ui.PointerDown(0, {50, 50});
+  ui.Build();
+  EXPECT_EQ(ui.drawList().quads[0].color, button->pressedColor);  // pressed tint
+  ui.PointerUp(0, {50, 50});
+  ui.Build();
+  EXPECT_EQ(ui.drawList().quads[0].color, button->normalColor);
+  button->onClick.RemoveListener(token);
+  Click({50, 50});
+  button->onClick.RemoveAllListeners();
+  Click({50, 50});
+  EXPECT_EQ(extra, 1);
+  EXPECT_EQ(clicks, (Strings{"Buy", "Buy"}));  // the fixture's listener went with the rest
+  EXPECT_EQ(counter->count, 3);
+}
+
 TEST_F(PointerRouting, TopMostWidgetUnderThePointerTakesTheClick) {
   ButtonAt("Below", {100, 100}, {500, 500});
   auto* above = ButtonAt("Above", {300, 300}, {700, 700});
