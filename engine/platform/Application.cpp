@@ -1,0 +1,96 @@
+#include "engine/platform/Application.h"
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/serialize/SceneFiles.h"
+
+namespace engine {
+namespace {
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+extern "C" void OnQuitSignal(int) {
+  quitSignal = 1;
+}
+
+// Installs the quit handlers for the life of a run and puts the old ones back after.
+class QuitSignals {
+ public:
+  QuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~QuitSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  QuitSignals(const QuitSignals&) = delete;
+  QuitSignals& operator=(const QuitSignals&) = delete;
+
+ private:
+  struct sigaction oldInt_ {
+  }, oldTerm_{};
+};
+
+}  // namespace
+
+void Application::RequestQuit() {
+  quitSignal = 1;
+}
+bool Application::quitRequested() {
+  return quitSignal != 0;
+}
+
+int Application::Run(World& world) {
+  world.MakeCurrent();
+  Random::Seed(options_.seed);
+  SceneFiles::Install(world, options_.contentDir);
+  return options_.headless ? RunHeadless(world) : RunWindowed(world);
+}
+
+int Application::RunWindowed(World&) {
+  std::fprintf(stderr, "meadow: this build has no window yet; run with --headless\n");
+  return 2;
+}
+
+int Application::RunHeadless(World& world) {
+  QuitSignals signals;
+  quitSignal = 0;
+  std::string error;
+  // The world has already logged the failure with every problem of the file.
+  if (!world.LoadSceneNow(options_.scene, &error)) return 1;
+  Log::Info("Running scene \"" + options_.scene + "\" headless");
+
+  // A simulated clock: fixed frames, as fast as the CPU allows, the same every run.
+  int64_t frames = options_.seconds ? std::llround(*options_.seconds / kFrameTime) : -1;
+  int64_t done = 0;
+  while ((frames < 0 || done < frames) && !quitSignal && !world.quitRequested()) {
+    world.Frame(kFrameTime);
+    ++done;
+  }
+  world.BroadcastQuit();
+  Log::Info(Str("Quit after ", done, " frames (", done * static_cast<double>(kFrameTime),
+                " s); quit hooks ran"));
+  return 0;
+}
+
+void Application::OnFocusLost(World& world) {
+  if (paused_) return;
+  paused_ = true;
+  world.BroadcastPause(true);
+}
+
+void Application::OnFocusGained(World& world) {
+  if (!paused_) return;
+  paused_ = false;
+  world.BroadcastPause(false);
+}
+
+}  // namespace engine
