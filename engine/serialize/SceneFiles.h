@@ -14,10 +14,18 @@ namespace engine {
 //   scenes/NAME.json   a list of root objects
 //   prefabs/NAME.json  one object
 //   assets/NAME.json   {"type": "AssetType", ...fields}
-// An object is {"name", "id"?, "active"?, "transform"?, "components"?, "children"?} or a
-// prefab instance {"prefab", "name"?, "id"?, "active"?, "transform"?, "overrides"?,
-// "components"?, "children"?}. Reference fields hold {"ref": "Root/Child", "component"?}
-// or {"prefab": "Name", "component"?}; asset fields hold the asset's name.
+// An object is {"name", "id"?, "active"?, "transform"? {position, rotation (Euler
+// degrees), scale}, "components"? [{"type", "enabled"?, ...fields}], "children"?}, or a
+// use of a prefab {"prefab": "Name", "name"?, "id"?, "active"?, "transform"?,
+// "components"?, "children"?, "overrides"?}. Overrides are addressed by the path of an
+// object inside the prefab ("" for its root), then by component type:
+//   "overrides": {"": {"Probe": {"count": 4}}, "Soil": {"active": false, "Transform": {...}}}
+// Reference fields hold {"ref": "Root/Child", "component"?: "Type"} or
+// {"prefab": "Name", "component"?} (the prefab's template); paths start at the scene's
+// root list, or at the prefab's own root inside a prefab file. Asset fields hold the
+// asset's name. Every scene object gets an identity: its "id" (a number below kIdLimit or
+// a name) or one derived from the scene name and its path, where same-named siblings are
+// told apart as "Shelf", "Shelf#1", ...
 class SceneFiles {
  public:
   // Makes the world load scenes (World::LoadScene) and the process load assets from

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/serialize/Archive.h"
+#include "engine/serialize/AuthoredEvent.h"
 #include "engine/serialize/SceneFiles.h"
 #include "tests/support/Recorder.h"
 
@@ -36,11 +37,15 @@ class SceneProbe : public engine::Component {
   Ref<Transform> spot;
   Ref<GameObject> spawn;
   SceneTestAsset* settings = nullptr;
+  engine::AuthoredEvent onPing;
+  int pings = 0;
   int peerCountAtAwake = -1;
+
+  void Ping() { ++pings; }
 
   void Serialize(Archive& a) override {
     a("count", count)("speed", speed)("label", label)("target", target)("peer", peer);
-    a("spot", spot)("spawn", spawn)("settings", settings);
+    a("spot", spot)("spawn", spawn)("settings", settings)("onPing", onPing);
   }
   void Awake() override {
     if (peer) peerCountAtAwake = peer->count;
@@ -48,6 +53,7 @@ class SceneProbe : public engine::Component {
   }
 };
 MEADOW_COMPONENT(SceneProbe);
+MEADOW_METHOD(SceneProbe, Ping);
 
 class SceneMarker : public engine::Component {
  public:
@@ -106,6 +112,8 @@ TEST_F(SceneFilesTest, ReferencesPointForwardAndEveryFieldIsReadBeforeAnyAwake) 
   EXPECT_EQ(shop->peer.Get(), player);
   EXPECT_EQ(shop->spot.Get(), Object("Shop/Shelf")->transform());
   EXPECT_EQ(player->peer.Get(), shop);
+  player->onPing.Invoke();
+  EXPECT_EQ(shop->pings, 1) << "authored calls bind to objects named by path";
   // The shop wakes first, yet already sees the player's authored count.
   EXPECT_EQ(shop->peerCountAtAwake, 11);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Shop.Awake", "Player.Awake", "BedA.Awake",
