@@ -95,15 +95,6 @@ class SceneBuilder::RefContext : public ArchiveContext {
     return true;
   }
 
-  bool ReadAsset(const Json& value, Asset*& out, std::string& error) override {
-    if (value.is_string() && !SceneFiles::IsPlainName(value.get<std::string>())) {
-      out = nullptr;
-      error = "\"" + value.get<std::string>() + "\" is not a plain asset name";
-      return false;
-    }
-    return ArchiveContext::ReadAsset(value, out, error);
-  }
-
  private:
   SceneBuilder& builder_;
   const Scope& scope_;
@@ -156,7 +147,8 @@ std::string SceneBuilder::ChildPath(const Transform* parent, const std::string& 
 }
 
 GameObject* SceneBuilder::Build(const Json& node, Transform* parent, const std::string& parentPath,
-                                Scope& scope, const std::string* name, bool withIds, int depth) {
+                                const Scope& scope, const std::string* name, bool withIds,
+                                int depth) {
   std::string where = parentPath.empty() ? "(root list)" : parentPath;
   if (depth > kMaxDepth) {
     Fail(scope, where + ": objects nested deeper than " + std::to_string(kMaxDepth));
@@ -194,29 +186,13 @@ GameObject* SceneBuilder::Build(const Json& node, Transform* parent, const std::
   } else if (withIds) {
     ids_.push_back({object, path, nullptr, &scope});
   }
-  if (auto it = node.find("active"); it != node.end()) {
-    if (it->is_boolean())
-      object->SetActive(it->get<bool>());
-    else
-      Fail(scope, path + ": active: expected a boolean, got " + Archive::TypeOf(*it));
-  }
-  if (auto it = node.find("transform"); it != node.end()) ReadTransform(*it, object, path, scope);
-  if (auto it = node.find("components"); it != node.end())
-    BuildComponents(*it, object, path, scope);
-  if (auto it = node.find("children"); it != node.end()) {
-    if (!it->is_array()) {
-      Fail(scope, path + ": children: expected an array, got " + Archive::TypeOf(*it));
-    } else {
-      for (const Json& child : *it)
-        Build(child, object->transform(), path, scope, nullptr, withIds, depth + 1);
-    }
-  }
+  BuildParts(node, object, path, scope, false, withIds, depth);
   return object;
 }
 
 GameObject* SceneBuilder::BuildInstance(const Json& node, Transform* parent,
-                                        const std::string& parentPath, Scope& scope, bool withIds,
-                                        int depth) {
+                                        const std::string& parentPath, const Scope& scope,
+                                        bool withIds, int depth) {
   std::string where = parentPath.empty() ? "(root list)" : parentPath;
   const Json& prefab = node["prefab"];
   if (!prefab.is_string() || !SceneFiles::IsPlainName(prefab.get<std::string>())) {
@@ -271,24 +247,32 @@ GameObject* SceneBuilder::BuildInstance(const Json& node, Transform* parent,
     else
       ids_.insert(ids_.begin() + static_cast<ptrdiff_t>(firstId), {root, path, &*it, &scope});
   }
+  BuildParts(node, root, path, scope, true, withIds, depth);
+  return root;
+}
+
+void SceneBuilder::BuildParts(const Json& node, GameObject* object, const std::string& path,
+                              const Scope& scope, bool instance, bool withIds, int depth) {
   if (auto it = node.find("active"); it != node.end()) {
     if (it->is_boolean())
-      root->SetActive(it->get<bool>());
+      object->SetActive(it->get<bool>());
     else
       Fail(scope, path + ": active: expected a boolean, got " + Archive::TypeOf(*it));
   }
-  if (auto it = node.find("transform"); it != node.end()) ReadTransform(*it, root, path, scope);
-  if (auto it = node.find("components"); it != node.end()) BuildComponents(*it, root, path, scope);
-  if (auto it = node.find("overrides"); it != node.end()) ApplyOverrides(*it, root, path, scope);
+  if (auto it = node.find("transform"); it != node.end()) ReadTransform(*it, object, path, scope);
+  if (auto it = node.find("components"); it != node.end())
+    BuildComponents(*it, object, path, scope);
+  if (auto it = node.find("overrides"); instance && it != node.end())
+    ApplyOverrides(*it, object, path, scope);
   if (auto it = node.find("children"); it != node.end()) {
     if (!it->is_array()) {
       Fail(scope, path + ": children: expected an array, got " + Archive::TypeOf(*it));
     } else {
+      // The scope of the file that names them, even under a prefab's root.
       for (const Json& child : *it)
-        Build(child, root->transform(), path, scope, nullptr, withIds, depth + 1);
+        Build(child, object->transform(), path, scope, nullptr, withIds, depth + 1);
     }
   }
-  return root;
 }
 
 void SceneBuilder::BuildComponents(const Json& list, GameObject* object, const std::string& path,

@@ -51,9 +51,12 @@ class SceneBuilder {
   };
 
   GameObject* Build(const Json& node, Transform* parent, const std::string& parentPath,
-                    Scope& scope, const std::string* name, bool withIds, int depth);
+                    const Scope& scope, const std::string* name, bool withIds, int depth);
   GameObject* BuildInstance(const Json& node, Transform* parent, const std::string& parentPath,
-                            Scope& scope, bool withIds, int depth);
+                            const Scope& scope, bool withIds, int depth);
+  // active, transform, components, overrides (of a prefab use) and children of a node.
+  void BuildParts(const Json& node, GameObject* object, const std::string& path, const Scope& scope,
+                  bool instance, bool withIds, int depth);
   void BuildComponents(const Json& list, GameObject* object, const std::string& path,
                        const Scope& scope);
   void ApplyOverrides(const Json& overrides, GameObject* root, const std::string& path,

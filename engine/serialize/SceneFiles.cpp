@@ -19,14 +19,6 @@ class AssetFileContext : public ArchiveContext {
     error = "an asset cannot refer to scene objects";
     return false;
   }
-  bool ReadAsset(const Json& value, Asset*& out, std::string& error) override {
-    if (value.is_string() && !SceneFiles::IsPlainName(value.get<std::string>())) {
-      out = nullptr;
-      error = "\"" + value.get<std::string>() + "\" is not a plain asset name";
-      return false;
-    }
-    return ArchiveContext::ReadAsset(value, out, error);
-  }
 };
 
 }  // namespace

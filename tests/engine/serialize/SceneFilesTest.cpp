@@ -236,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"missing_template", {"Shop: SceneProbe.peer: no prefab \"Ghost\""}},
         BadScene{"missing_asset", {"Shop: SceneProbe.settings: no asset \"Tulip\""}},
         BadScene{"bad_asset", {"SceneProbe.settings: ", "assets/BadCost.json: cost: expected"}},
+        BadScene{"asset_path",
+                 {"SceneProbe.settings: \"../assets/Rose\" is not a plain asset name"}},
         BadScene{"asset_cycle", {"assets/CycleA.json: assets refer to each other in a circle"}},
         BadScene{"bad_override", {"Bed: overrides[\"Roots\"]: no such object in the prefab"}},
         BadScene{"prefab_cycle", {"prefab LoopA contains itself (LoopA > LoopB > LoopA)"}},
