@@ -52,6 +52,14 @@ int Application::Run(World& world) {
   world.MakeCurrent();
   Random::Seed(options_.seed);
   SceneFiles::Install(world, options_.contentDir);
+  // A scene that fails to load later on (the loader moving to the main scene, say) ends
+  // the run as a failure instead of leaving an empty world running.
+  world.SetSceneLoader(
+      [this, root = options_.contentDir](World& w, const std::string& name, std::string& error) {
+        if (SceneFiles::Load(w, root, name, error)) return true;
+        sceneFailed_ = true;
+        return false;
+      });
   return options_.headless ? RunHeadless(world) : RunWindowed(world);
 }
 
@@ -63,19 +71,22 @@ int Application::RunWindowed(World&) {
 int Application::RunHeadless(World& world) {
   QuitSignals signals;
   quitSignal = 0;
-  std::string error;
-  // The world has already logged the failure with every problem of the file.
-  if (!world.LoadSceneNow(options_.scene, &error)) return 1;
+  // The world logs a failure with every problem of the file.
+  if (!world.LoadSceneNow(options_.scene)) return 1;
   Log::Info("Running scene \"" + options_.scene + "\" headless");
 
   // A simulated clock: fixed frames, as fast as the CPU allows, the same every run.
-  int64_t frames = options_.seconds ? std::llround(*options_.seconds / kFrameTime) : -1;
+  int64_t frames = -1;  // no limit
+  if (options_.seconds && *options_.seconds / kFrameTime < 1e15)
+    frames = std::llround(*options_.seconds / kFrameTime);
   int64_t done = 0;
-  while ((frames < 0 || done < frames) && !quitSignal && !world.quitRequested()) {
+  while ((frames < 0 || done < frames) && !quitSignal && !world.quitRequested() && !sceneFailed_) {
     world.Frame(kFrameTime);
     ++done;
   }
+  // Whatever survived still gets its quit hooks, so nothing it holds is lost.
   world.BroadcastQuit();
+  if (sceneFailed_) return 1;
   Log::Info(Str("Quit after ", done, " frames (", done * static_cast<double>(kFrameTime),
                 " s); quit hooks ran"));
   return 0;

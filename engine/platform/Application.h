@@ -14,8 +14,8 @@ class Application {
 
   explicit Application(AppOptions options) : options_(std::move(options)) {}
 
-  // The process exit code: 0 for a clean run, 1 when the scene cannot be loaded, 2 when
-  // the asked-for mode is not available.
+  // The process exit code: 0 for a clean run, 1 when a scene cannot be loaded (the first
+  // or a later one), 2 when the asked-for mode is not available.
   int Run(World& world);
 
   // Focus changes of the window (or the device) pause and resume the game.
@@ -33,6 +33,7 @@ class Application {
 
   AppOptions options_;
   bool paused_ = false;
+  bool sceneFailed_ = false;
 };
 
 }  // namespace engine

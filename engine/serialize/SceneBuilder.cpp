@@ -112,7 +112,7 @@ bool SceneBuilder::LoadScene(const std::string& name, std::string& error) {
     return false;
   }
   std::string file = contentRoot_ + "/scenes/" + name + ".json";
-  if (!std::filesystem::exists(file)) {
+  if (!std::filesystem::is_regular_file(file)) {
     error = "no scene \"" + name + "\" (" + file + " not found)";
     return false;
   }
@@ -447,7 +447,7 @@ void SceneBuilder::Rollback() {
 const SceneBuilder::PrefabFile* SceneBuilder::Prefab(const std::string& name, std::string& error) {
   if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second;
   std::string file = contentRoot_ + "/prefabs/" + name + ".json";
-  if (!std::filesystem::exists(file)) {
+  if (!std::filesystem::is_regular_file(file)) {
     error = "no prefab \"" + name + "\" (" + file + " not found)";
     return nullptr;
   }

@@ -45,7 +45,7 @@ std::unique_ptr<Asset> SceneFiles::LoadAsset(const std::string& contentRoot,
     return nullptr;
   }
   std::string file = contentRoot + "/assets/" + name + ".json";
-  if (!std::filesystem::exists(file)) {
+  if (!std::filesystem::is_regular_file(file)) {
     error = "no asset \"" + name + "\" (" + file + " not found)";
     return nullptr;
   }

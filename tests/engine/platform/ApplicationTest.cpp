@@ -19,9 +19,15 @@ QuitJournal journal;
 class QuitProbe : public engine::Component {
  public:
   int quitAtFrame = 0;
-  void Serialize(engine::Archive& a) override { a("quitAtFrame", quitAtFrame); }
+  int loadAtFrame = 0;
+  std::string sceneToLoad;
+  void Serialize(engine::Archive& a) override {
+    a("quitAtFrame", quitAtFrame)("loadAtFrame", loadAtFrame)("sceneToLoad", sceneToLoad);
+  }
   void Update() override {
-    if (++journal.frames == quitAtFrame) Application::RequestQuit();
+    ++journal.frames;
+    if (journal.frames == quitAtFrame) Application::RequestQuit();
+    if (journal.frames == loadAtFrame) world().LoadScene(sceneToLoad);
   }
   void OnApplicationPause(bool paused) override { journal.pauses.push_back(paused); }
   void OnApplicationQuit() override { ++journal.quits; }
@@ -59,6 +65,15 @@ TEST(Application, SceneThatFailsToLoadGivesExitCodeOne) {
   options.scene = "unknown_type";
   EXPECT_EQ(Application(options).Run(world), 1);
   EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST(Application, SceneThatFailsToLoadLaterEndsTheRunAsAFailure) {
+  journal = {};
+  World world;
+  AppOptions options = Headless(100);
+  options.scene = "quit_probe_later";
+  EXPECT_EQ(Application(options).Run(world), 1);
+  EXPECT_EQ(journal.frames, 3);
 }
 
 TEST(Application, FocusChangesBroadcastPauseOncePerChange) {
