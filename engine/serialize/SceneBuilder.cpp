@@ -1,9 +1,7 @@
 #include "engine/serialize/SceneBuilder.h"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "engine/serialize/JsonFile.h"
 #include "engine/serialize/PrefabTemplates.h"
 #include "engine/serialize/SceneFiles.h"
 
@@ -107,17 +105,9 @@ SceneBuilder::SceneBuilder(World& world, std::string contentRoot)
 
 bool SceneBuilder::LoadScene(const std::string& name, std::string& error) {
   scene_ = name;
-  if (!SceneFiles::IsPlainName(name)) {
-    error = "\"" + name + "\" is not a plain scene name (letters, digits, '_' and '-' only)";
-    return false;
-  }
-  std::string file = contentRoot_ + "/scenes/" + name + ".json";
-  if (!std::filesystem::is_regular_file(file)) {
-    error = "no scene \"" + name + "\" (" + file + " not found)";
-    return false;
-  }
   Json doc;
-  if (!ReadJsonFile(file, doc, error)) return false;
+  std::string file;
+  if (!SceneFiles::ReadFile(contentRoot_, "scene", name, doc, file, error)) return false;
   if (!doc.is_array()) {
     error = file + ": expected a list of root objects, got " + Archive::TypeOf(doc);
     return false;
@@ -446,13 +436,9 @@ void SceneBuilder::Rollback() {
 
 const SceneBuilder::PrefabFile* SceneBuilder::Prefab(const std::string& name, std::string& error) {
   if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second;
-  std::string file = contentRoot_ + "/prefabs/" + name + ".json";
-  if (!std::filesystem::is_regular_file(file)) {
-    error = "no prefab \"" + name + "\" (" + file + " not found)";
+  PrefabFile prefab;
+  if (!SceneFiles::ReadFile(contentRoot_, "prefab", name, prefab.json, prefab.file, error))
     return nullptr;
-  }
-  PrefabFile prefab{file, {}};
-  if (!ReadJsonFile(file, prefab.json, error)) return nullptr;
   return &prefabs_.emplace(name, std::move(prefab)).first->second;
 }
 

@@ -40,17 +40,9 @@ bool SceneFiles::Load(World& world, const std::string& contentRoot, const std::s
 
 std::unique_ptr<Asset> SceneFiles::LoadAsset(const std::string& contentRoot,
                                              const std::string& name, std::string& error) {
-  if (!IsPlainName(name)) {
-    error = "\"" + name + "\" is not a plain asset name";
-    return nullptr;
-  }
-  std::string file = contentRoot + "/assets/" + name + ".json";
-  if (!std::filesystem::is_regular_file(file)) {
-    error = "no asset \"" + name + "\" (" + file + " not found)";
-    return nullptr;
-  }
   Json doc;
-  if (!ReadJsonFile(file, doc, error)) return nullptr;
+  std::string file;
+  if (!ReadFile(contentRoot, "asset", name, doc, file, error)) return nullptr;
   if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
     error = file + ": expected {\"type\": \"AssetType\", ...fields}";
     return nullptr;
@@ -84,6 +76,21 @@ std::unique_ptr<Asset> SceneFiles::LoadAsset(const std::string& contentRoot,
     return nullptr;
   }
   return asset;
+}
+
+bool SceneFiles::ReadFile(const std::string& contentRoot, const std::string& kind,
+                          const std::string& name, Json& out, std::string& file,
+                          std::string& error) {
+  if (!IsPlainName(name)) {
+    error = "\"" + name + "\" is not a plain " + kind + " name (letters, digits, '_' and '-' only)";
+    return false;
+  }
+  file = contentRoot + "/" + kind + "s/" + name + ".json";
+  if (!std::filesystem::is_regular_file(file)) {
+    error = "no " + kind + " \"" + name + "\" (" + file + " not found)";
+    return false;
+  }
+  return ReadJsonFile(file, out, error);
 }
 
 bool SceneFiles::IsPlainName(std::string_view name) {

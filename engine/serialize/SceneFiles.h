@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/scene/World.h"
+#include "engine/serialize/Archive.h"
 #include "engine/serialize/Asset.h"
 
 namespace engine {
@@ -40,6 +41,11 @@ class SceneFiles {
   // Reads one asset file (the asset database's loader).
   static std::unique_ptr<Asset> LoadAsset(const std::string& contentRoot, const std::string& name,
                                           std::string& error);
+
+  // Reads kind/NAME.json ("scene", "prefab", "asset") under the content root; false with
+  // a message when the name is not plain, the file is missing or it is not valid JSON.
+  static bool ReadFile(const std::string& contentRoot, const std::string& kind,
+                       const std::string& name, Json& out, std::string& file, std::string& error);
 
   // Letters, digits, '_' and '-' only: a name can never leave the content root.
   static bool IsPlainName(std::string_view name);
