@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/save/SaveStore.h"
 #include "engine/serialize/SceneFiles.h"
 
 namespace engine {
@@ -51,6 +52,15 @@ bool Application::quitRequested() {
 int Application::Run(World& world) {
   world.MakeCurrent();
   Random::Seed(options_.seed);
+  // Without --save-dir the store opens its default directory on first use.
+  if (!options_.saveDir.empty()) {
+    std::string error;
+    if (!SaveStore::OpenMain(options_.saveDir, &error)) {
+      // Playing on would lose the progress the player asked to keep there.
+      std::fprintf(stderr, "meadow: cannot use the save directory: %s\n", error.c_str());
+      return 1;
+    }
+  }
   SceneFiles::Install(world, options_.contentDir);
   // A scene that fails to load later on (the loader moving to the main scene, say) ends
   // the run as a failure instead of leaving an empty world running.

@@ -15,7 +15,8 @@ class Application {
   explicit Application(AppOptions options) : options_(std::move(options)) {}
 
   // The process exit code: 0 for a clean run, 1 when a scene cannot be loaded (the first
-  // or a later one), 2 when the asked-for mode is not available.
+  // or a later one) or the save directory cannot be used, 2 when the asked-for mode is
+  // not available.
   int Run(World& world);
 
   // Focus changes of the window (or the device) pause and resume the game.

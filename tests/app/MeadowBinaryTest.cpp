@@ -109,6 +109,24 @@ TEST(MeadowBinary, SigtermQuitsCleanlyAfterRunningTheQuitHooks) {
   }
 }
 
+TEST(MeadowBinary, SaveGoesToTheAskedDirectoryOrTheRunFailsClearly) {
+  auto dir = std::filesystem::temp_directory_path() / ("meadow_save_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  Meadow run({"--headless", "--seconds", "1", "--scene", "headless", "--content", kFixtures,
+              "--save-dir", dir.string()});
+  EXPECT_EQ(run.Wait(), 0) << run.err();
+  EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
+
+  // A file where the directory should be.
+  std::filesystem::remove_all(dir);
+  std::ofstream(dir.string()) << "not a directory";
+  Meadow blocked({"--headless", "--seconds", "1", "--scene", "headless", "--content", kFixtures,
+                  "--save-dir", dir.string()});
+  EXPECT_EQ(blocked.Wait(), 1);
+  EXPECT_NE(blocked.err().find(dir.string()), std::string::npos) << blocked.err();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(MeadowBinary, OptionsAreCheckedAndVersionPrinted) {
   Meadow version({"--version"});
   EXPECT_EQ(version.Wait(), 0);
