@@ -1,0 +1,339 @@
+#include "engine/nav/NavSystem.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavFloor.h"
+#include "engine/nav/NavMeshSettings.h"
+#include "engine/nav/NavObstacle.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxQueryNodes = 4096;
+constexpr int kMaxPath = 512;
+constexpr float kCrowdMaxRadius = 1.0f;
+constexpr float kStuckSeconds = 2.0f;
+constexpr float kProgress = 0.05f;  // metres of progress that count as not stuck
+
+// Searched around an agent or a destination: near first, then a wider box for points well
+// off the floor (a destination beside the shop, an agent dropped off the edge).
+const float kNearExtents[3] = {1.0f, 2.0f, 1.0f};
+const float kFarExtents[3] = {20.0f, 10.0f, 20.0f};
+
+bool Nearest(const dtNavMeshQuery* query, const dtQueryFilter* filter, const glm::vec3& p,
+             dtPolyRef& ref, glm::vec3& out) {
+  for (const float* ext : {kNearExtents, kFarExtents}) {
+    float nearest[3];
+    ref = 0;
+    if (dtStatusSucceed(query->findNearestPoly(&p.x, ext, filter, &ref, nearest)) && ref) {
+      out = {nearest[0], nearest[1], nearest[2]};
+      return true;
+    }
+  }
+  return false;
+}
+
+glm::vec3 V(const float* f) {
+  return {f[0], f[1], f[2]};
+}
+
+}  // namespace
+
+NavSystem::NavSystem(World& world) : world_(world) {
+  filter_ = new dtQueryFilter();
+  filter_->setIncludeFlags(0xffff);
+}
+
+NavSystem::~NavSystem() {
+  for (NavAgent* a : agents_) a->system_ = nullptr, a->crowdIndex_ = -1;
+  DropMesh();
+  delete filter_;
+}
+
+void NavSystem::Rebuild() {
+  dirty_ = true;
+}
+
+bool NavSystem::EnsureBuilt() {
+  if (dirty_) Build();
+  return mesh_ != nullptr;
+}
+
+void NavSystem::DropMesh() {
+  for (NavAgent* a : agents_) a->crowdIndex_ = -1;
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  dtFreeNavMeshQuery(query_);
+  query_ = nullptr;
+  mesh_.reset();
+}
+
+void NavSystem::OnSceneUnload(World&) {
+  DropMesh();
+  buildError_.clear();
+  dirty_ = true;
+}
+
+void NavSystem::Build() {
+  dirty_ = false;
+  DropMesh();
+  auto start = std::chrono::steady_clock::now();
+
+  NavBuildInput in;
+  if (auto* s = world_.FindObjectOfType<NavMeshSettings>()) {
+    in.agentRadius = s->agentRadius;
+    in.agentHeight = s->agentHeight;
+    in.maxClimb = s->maxClimb;
+    in.maxSlope = s->maxSlope;
+    in.cellSize = s->cellSize;
+    in.cellHeight = s->cellHeight;
+  }
+  for (NavFloor* f : world_.FindObjectsOfType<NavFloor>())
+    if (f->enabled()) in.floors.push_back({f->transform()->localToWorld(), f->center, f->size});
+  for (NavObstacle* o : world_.FindObjectsOfType<NavObstacle>())
+    if (o->enabled()) in.obstacles.push_back({o->transform()->localToWorld(), o->center, o->size});
+
+  NavMeshPtr mesh = NavMeshBuilder::Build(in, buildError_);
+  // A scene without floor simply has no navmesh; agents say so. Anything else is a fault.
+  if (!mesh && !in.floors.empty()) Log::Error("Navmesh not built: " + buildError_);
+  if (mesh) {
+    query_ = dtAllocNavMeshQuery();
+    crowd_ = dtAllocCrowd();
+    if (!query_ || dtStatusFailed(query_->init(mesh.get(), kMaxQueryNodes)) || !crowd_ ||
+        !crowd_->init(kMaxAgents, kCrowdMaxRadius, mesh.get())) {
+      buildError_ = "out of memory for the navigation crowd";
+      Log::Error("Navmesh not built: " + buildError_);
+      dtFreeCrowd(crowd_), crowd_ = nullptr;
+      dtFreeNavMeshQuery(query_), query_ = nullptr;
+    } else {
+      mesh_ = std::move(mesh);
+      // Medium quality sampling: good enough for people in a shop, cheap for hundreds.
+      dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
+      p.adaptiveDivs = 5;
+      p.adaptiveRings = 2;
+      p.adaptiveDepth = 1;
+      crowd_->setObstacleAvoidanceParams(0, &p);
+    }
+  }
+  buildMs_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // Everyone starts over on the new mesh, from where they stand, to where they were going.
+  for (NavAgent* a : agents_) {
+    a->warned_ = false;
+    a->holding_ = false;
+    if (a->hasDestination_) a->requestPending_ = true;
+  }
+}
+
+void NavSystem::Register(NavAgent* agent) {
+  agent->system_ = this;
+  agent->slot_ = agents_.size();
+  agent->crowdIndex_ = -1;
+  agents_.push_back(agent);
+  if (agent->hasDestination_) agent->requestPending_ = true;
+}
+
+void NavSystem::Unregister(NavAgent* agent) {
+  Remove(*agent);
+  size_t slot = agent->slot_;
+  if (slot < agents_.size() && agents_[slot] == agent) {
+    agents_[slot] = agents_.back();
+    agents_[slot]->slot_ = slot;
+    agents_.pop_back();
+  }
+  agent->system_ = nullptr;
+}
+
+const dtCrowdAgent* NavSystem::CrowdAgent(int index) const {
+  return crowd_ && index >= 0 ? crowd_->getAgent(index) : nullptr;
+}
+
+bool NavSystem::SamplePosition(const glm::vec3& p, float range, glm::vec3& out) const {
+  if (!query_) return false;
+  const float ext[3] = {range, range, range};
+  dtPolyRef ref = 0;
+  float nearest[3];
+  if (dtStatusFailed(query_->findNearestPoly(&p.x, ext, filter_, &ref, nearest)) || !ref)
+    return false;
+  out = V(nearest);
+  return true;
+}
+
+void NavSystem::ApplyParams(NavAgent& a) {
+  dtCrowdAgent* ag = crowd_ ? crowd_->getEditableAgent(a.crowdIndex_) : nullptr;
+  if (!ag) return;
+  dtCrowdAgentParams p = ag->params;
+  p.radius = std::max(0.01f, a.radius);
+  p.height = std::max(0.01f, a.height);
+  p.maxAcceleration = std::max(0.0f, a.acceleration);
+  p.maxSpeed = a.canMove_ ? std::max(0.0f, a.speed) : 0.0f;
+  p.collisionQueryRange = p.radius * 12;
+  p.pathOptimizationRange = p.radius * 30;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 0;
+  p.separationWeight = 2.0f;
+  crowd_->updateAgentParameters(a.crowdIndex_, &p);
+  if (!a.canMove_) dtVset(ag->vel, 0, 0, 0), dtVset(ag->dvel, 0, 0, 0), dtVset(ag->nvel, 0, 0, 0);
+}
+
+bool NavSystem::Place(NavAgent& a) {
+  if (!crowd_) return false;
+  dtPolyRef ref = 0;
+  glm::vec3 at;
+  if (!Nearest(query_, filter_, a.transform()->position(), ref, at)) return false;
+  dtCrowdAgentParams p{};
+  p.radius = 0.35f;
+  p.height = 1.8f;
+  int index = crowd_->addAgent(&at.x, &p);
+  if (index < 0) return false;
+  a.crowdIndex_ = index;
+  ApplyParams(a);
+  a.transform()->SetPosition(at);
+  a.written_ = at;
+  if (a.hasDestination_) a.requestPending_ = true;
+  return true;
+}
+
+void NavSystem::Remove(NavAgent& a) {
+  if (crowd_ && a.crowdIndex_ >= 0) crowd_->removeAgent(a.crowdIndex_);
+  a.crowdIndex_ = -1;
+  a.holding_ = false;
+}
+
+void NavSystem::Stop(NavAgent& a) {
+  if (crowd_ && a.crowdIndex_ >= 0) crowd_->resetMoveTarget(a.crowdIndex_);
+}
+
+bool NavSystem::WarpAgent(NavAgent& a) {
+  if (!EnsureBuilt()) return false;
+  Remove(a);
+  return Place(a);
+}
+
+void NavSystem::Submit(NavAgent& a) {
+  a.requestPending_ = false;
+  a.holding_ = false;
+  a.stuckTime_ = 0;
+  a.bestRemaining_ = std::numeric_limits<float>::infinity();
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  dtPolyRef startRef = ag->corridor.getFirstPoly();
+  glm::vec3 start = V(ag->npos);
+  dtPolyRef endRef = 0;
+  glm::vec3 end;
+  // Nowhere near the navmesh: the nearest reachable point is where the agent stands.
+  if (!Nearest(query_, filter_, a.destination_, endRef, end)) {
+    endRef = startRef, end = start;
+  } else if (startRef) {
+    // Aim the crowd at the nearest reachable point itself, so that it never re-plans for
+    // ever toward a target it cannot reach.
+    std::array<dtPolyRef, kMaxPath> path;
+    int count = 0;
+    query_->findPath(startRef, endRef, &start.x, &end.x, filter_, path.data(), &count, kMaxPath);
+    if (count > 0 && path[count - 1] != endRef) {
+      float closest[3];
+      endRef = path[count - 1];
+      if (dtStatusSucceed(query_->closestPointOnPoly(endRef, &a.destination_.x, closest, nullptr)))
+        end = V(closest);
+    }
+  }
+  a.pathEnd_ = end;
+  if (!crowd_->requestMoveTarget(a.crowdIndex_, endRef, &end.x)) {
+    // No polygon to walk on: stay, and call this the end of the path.
+    crowd_->resetMoveTarget(a.crowdIndex_);
+    a.pathEnd_ = start;
+    a.holding_ = true;
+  }
+}
+
+void NavSystem::AfterUpdate(World& world) {
+  if (agents_.empty() && !dirty_) return;
+  EnsureBuilt();
+  float dt = world.time().deltaTime;
+
+  for (NavAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) {
+      if (!crowd_ || !Place(*a)) {
+        if (!a->warned_)
+          Log::Warning(Str(
+              "NavAgent ", a->gameObject()->Path(), ": ",
+              crowd_ ? "stands off the navmesh" : "the scene has no navmesh (" + buildError_ + ")",
+              "; it stays where it is"));
+        a->warned_ = true;
+        continue;
+      }
+    } else if (glm::distance(a->transform()->position(), a->written_) > 1e-3f) {
+      // Moved by code since the last update: continue from the new place.
+      Remove(*a);
+      if (!Place(*a)) continue;
+    }
+    if (a->requestPending_ && a->hasDestination_) Submit(*a);
+  }
+
+  if (!crowd_ || dt <= 0) return;
+  crowd_->update(dt, nullptr);
+  for (NavAgent* a : agents_)
+    if (a->crowdIndex_ >= 0) WriteBack(*a, dt);
+}
+
+void NavSystem::WriteBack(NavAgent& a, float dt) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  if (!a.canMove_) {
+    // Held: others may not push it either; it stays exactly where it stopped.
+    dtVcopy(ag->npos, &a.written_.x);
+    dtVset(ag->vel, 0, 0, 0);
+    return;
+  }
+  glm::vec3 pos = V(ag->npos);
+  a.transform()->SetPosition(pos);
+  a.written_ = pos;
+
+  glm::vec3 vel = V(ag->vel);
+  if (vel.x * vel.x + vel.z * vel.z > 1e-4f) {
+    glm::vec3 f = a.transform()->forward();
+    float current = std::atan2(f.x, f.z);
+    float wanted = std::atan2(vel.x, vel.z);
+    float delta = std::remainder(wanted - current, 2.0f * glm::pi<float>());
+    float step = glm::radians(std::max(0.0f, a.angularSpeed)) * dt;
+    float yaw = current + std::clamp(delta, -step, step);
+    a.transform()->SetRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+  }
+
+  if (!a.hasDestination_ || a.holding_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID) {
+    if (a.hasDestination_ && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+      // Detour found no way at all: the agent stays, and that is the end of its path.
+      crowd_->resetMoveTarget(a.crowdIndex_);
+      a.pathEnd_ = pos;
+      a.holding_ = true;
+    }
+    return;
+  }
+  float remaining = a.remainingDistance();
+  if (a.stoppingDistance > NavAgent::kArriveDistance && remaining <= a.stoppingDistance) {
+    // Close enough by the agent's own measure: stop here rather than on the exact point.
+    crowd_->resetMoveTarget(a.crowdIndex_);
+    a.holding_ = true;
+    return;
+  }
+  if (remaining <= NavAgent::kArriveDistance) return;
+  // Blocked (behind others, pushed back) for a while: plan again from here.
+  if (remaining < a.bestRemaining_ - kProgress) {
+    a.bestRemaining_ = remaining;
+    a.stuckTime_ = 0;
+  } else if ((a.stuckTime_ += dt) >= kStuckSeconds) {
+    a.requestPending_ = true;
+  }
+}
+
+}  // namespace engine
