@@ -138,6 +138,9 @@ NavMeshPtr NavMeshBuilder::Build(const NavBuildInput& in, std::string& error) {
     }
   }
   bmax.y += in.agentHeight;
+  // Span tops round up to whole cells; starting the grid just below a cell boundary keeps
+  // floors at whole-cell heights (y = 0) exact instead of a cell high.
+  bmin.y = std::floor(bmin.y / in.cellHeight) * in.cellHeight - in.cellHeight + 1e-4f;
 
   rcConfig cfg{};
   cfg.cs = in.cellSize;

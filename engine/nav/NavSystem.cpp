@@ -31,21 +31,28 @@ constexpr float kProgress = 0.05f;  // metres of progress that count as not stuc
 const float kNearExtents[3] = {1.0f, 2.0f, 1.0f};
 const float kFarExtents[3] = {20.0f, 10.0f, 20.0f};
 
-bool Nearest(const dtNavMeshQuery* query, const dtQueryFilter* filter, const glm::vec3& p,
-             dtPolyRef& ref, glm::vec3& out) {
-  for (const float* ext : {kNearExtents, kFarExtents}) {
-    float nearest[3];
-    ref = 0;
-    if (dtStatusSucceed(query->findNearestPoly(&p.x, ext, filter, &ref, nearest)) && ref) {
-      out = {nearest[0], nearest[1], nearest[2]};
-      return true;
-    }
-  }
-  return false;
-}
-
 glm::vec3 V(const float* f) {
   return {f[0], f[1], f[2]};
+}
+
+// findNearestPoly clamps its box to the tile, so a box wholly outside still finds polygons;
+// keep only answers inside the box.
+bool NearestWithin(const dtNavMeshQuery* query, const dtQueryFilter* filter, const glm::vec3& p,
+                   const float* ext, dtPolyRef& ref, glm::vec3& out) {
+  float nearest[3];
+  ref = 0;
+  if (dtStatusFailed(query->findNearestPoly(&p.x, ext, filter, &ref, nearest)) || !ref)
+    return false;
+  glm::vec3 d = glm::abs(V(nearest) - p);
+  if (d.x > ext[0] || d.y > ext[1] || d.z > ext[2]) return ref = 0, false;
+  out = V(nearest);
+  return true;
+}
+
+bool Nearest(const dtNavMeshQuery* query, const dtQueryFilter* filter, const glm::vec3& p,
+             dtPolyRef& ref, glm::vec3& out) {
+  return NearestWithin(query, filter, p, kNearExtents, ref, out) ||
+         NearestWithin(query, filter, p, kFarExtents, ref, out);
 }
 
 }  // namespace
@@ -163,11 +170,7 @@ bool NavSystem::SamplePosition(const glm::vec3& p, float range, glm::vec3& out) 
   if (!query_) return false;
   const float ext[3] = {range, range, range};
   dtPolyRef ref = 0;
-  float nearest[3];
-  if (dtStatusFailed(query_->findNearestPoly(&p.x, ext, filter_, &ref, nearest)) || !ref)
-    return false;
-  out = V(nearest);
-  return true;
+  return NearestWithin(query_, filter_, p, ext, ref, out);
 }
 
 void NavSystem::ApplyParams(NavAgent& a) {
@@ -181,7 +184,11 @@ void NavSystem::ApplyParams(NavAgent& a) {
   p.collisionQueryRange = p.radius * 12;
   p.pathOptimizationRange = p.radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                  DT_CROWD_SEPARATION;
+  // Avoidance keeps an agent its radius from the navmesh edge, which is itself already a
+  // radius from walls: a destination beside a station would never be reached. Near the end
+  // it walks straight in; collisions with other agents are still resolved.
+  if (!a.finalApproach_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.separationWeight = 2.0f;
   crowd_->updateAgentParameters(a.crowdIndex_, &p);
@@ -225,6 +232,7 @@ bool NavSystem::WarpAgent(NavAgent& a) {
 void NavSystem::Submit(NavAgent& a) {
   a.requestPending_ = false;
   a.holding_ = false;
+  if (a.finalApproach_) a.finalApproach_ = false, ApplyParams(a);
   a.stuckTime_ = 0;
   a.bestRemaining_ = std::numeric_limits<float>::infinity();
   const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
@@ -326,6 +334,8 @@ void NavSystem::WriteBack(NavAgent& a, float dt) {
     a.holding_ = true;
     return;
   }
+  bool near = remaining < std::max(1.0f, a.radius * 4);
+  if (near != a.finalApproach_) a.finalApproach_ = near, ApplyParams(a);
   if (remaining <= NavAgent::kArriveDistance) return;
   // Blocked (behind others, pushed back) for a while: plan again from here.
   if (remaining < a.bestRemaining_ - kProgress) {
