@@ -107,8 +107,7 @@ NavMeshPtr NavMeshBuilder::Build(const NavBuildInput& in, std::string& error) {
   std::vector<float> verts;
   std::vector<int> tris;
   glm::vec3 bmin(INFINITY), bmax(-INFINITY);
-  static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  static const int kTop[4] = {2, 3, 7, 6};  // the corners with +y
   for (const NavBox& box : in.floors) {
     auto corners = Corners(box);
     int base = static_cast<int>(verts.size() / 3);
@@ -132,10 +131,10 @@ NavMeshPtr NavMeshBuilder::Build(const NavBuildInput& in, std::string& error) {
       if (facing < -1e-6f || (std::abs(facing) <= 1e-6f && n.y < 0)) std::swap(b, c);
       tris.insert(tris.end(), {base + a, base + b, base + c});
     };
-    for (auto& f : kFaces) {
-      add(f[0], f[1], f[2]);
-      add(f[0], f[2], f[3]);
-    }
+    // Only the top face: it is the walkable floor, and rasterizing the other faces of a
+    // large box costs more than the whole rest of the build.
+    add(kTop[0], kTop[1], kTop[2]);
+    add(kTop[0], kTop[2], kTop[3]);
   }
   bmax.y += in.agentHeight;
   // Span tops round up to whole cells; starting the grid just below a cell boundary keeps
@@ -206,8 +205,7 @@ NavMeshPtr NavMeshBuilder::Build(const NavBuildInput& in, std::string& error) {
                          ymax, RC_NULL_AREA, *s.chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.chf) ||
-      !rcBuildDistanceField(&ctx, *s.chf) ||
-      !rcBuildRegions(&ctx, *s.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+      !rcBuildRegionsMonotone(&ctx, *s.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "could not build the walkable regions";
     return nullptr;
   }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kMaxQueryNodes = 4096;
 constexpr int kMaxPath = 512;
-constexpr float kCrowdMaxRadius = 1.0f;
+constexpr float kCrowdMaxRadius = 0.6f;
 constexpr float kStuckSeconds = 2.0f;
 constexpr float kProgress = 0.05f;  // metres of progress that count as not stuck
 
@@ -181,7 +181,7 @@ void NavSystem::ApplyParams(NavAgent& a) {
   p.height = std::max(0.01f, a.height);
   p.maxAcceleration = std::max(0.0f, a.acceleration);
   p.maxSpeed = a.canMove_ ? std::max(0.0f, a.speed) : 0.0f;
-  p.collisionQueryRange = p.radius * 12;
+  p.collisionQueryRange = p.radius * 8;
   p.pathOptimizationRange = p.radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_SEPARATION;

@@ -156,6 +156,8 @@ TEST_F(NavAgentTest, MayMoveOffStopsAtOnceAndKeepsThePath) {
   other->Warp({0, 0, 8});
 
   a->SetCanMove(true);
+  world.Frame(kFrame);
+  EXPECT_LT(glm::distance(a->transform()->position(), held), 0.1f) << "resumes without a jump";
   ASSERT_TRUE(Arrive(a));
   EXPECT_LT(Flat(a->transform()->position(), {5, 0, 0}), 0.15f);
 }
