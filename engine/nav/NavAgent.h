@@ -65,12 +65,13 @@ class NavAgent : public Component {
   bool holding_ = false;         // within stoppingDistance: crowd target released
   bool canMove_ = true;
   bool warned_ = false;
-  bool finalApproach_ = false;  // close to the end: walls no longer steer it away
+  bool walkStraight_ = false;  // avoidance off: near the end, or blocked
   glm::vec3 destination_{0};
   glm::vec3 pathEnd_{0};
   glm::vec3 written_{0};  // where we last put the transform; other moves are warps
   float bestRemaining_ = 0;
   float stuckTime_ = 0;
+  float pushTime_ = 0;  // left of walking without avoidance after being blocked
 };
 
 }  // namespace engine

@@ -23,7 +23,8 @@ namespace {
 constexpr int kMaxQueryNodes = 4096;
 constexpr int kMaxPath = 512;
 constexpr float kCrowdMaxRadius = 0.6f;
-constexpr float kStuckSeconds = 2.0f;
+constexpr float kPushSeconds = 1.0f;
+constexpr float kReplanSeconds = 2.0f;
 constexpr float kProgress = 0.05f;  // metres of progress that count as not stuck
 
 // Searched around an agent or a destination: near first, then a wider box for points well
@@ -188,7 +189,7 @@ void NavSystem::ApplyParams(NavAgent& a) {
   // Avoidance keeps an agent its radius from the navmesh edge, which is itself already a
   // radius from walls: a destination beside a station would never be reached. Near the end
   // it walks straight in; collisions with other agents are still resolved.
-  if (!a.finalApproach_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (!a.walkStraight_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.separationWeight = 2.0f;
   crowd_->updateAgentParameters(a.crowdIndex_, &p);
@@ -232,7 +233,6 @@ bool NavSystem::WarpAgent(NavAgent& a) {
 void NavSystem::Submit(NavAgent& a) {
   a.requestPending_ = false;
   a.holding_ = false;
-  if (a.finalApproach_) a.finalApproach_ = false, ApplyParams(a);
   a.stuckTime_ = 0;
   a.bestRemaining_ = std::numeric_limits<float>::infinity();
   const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
@@ -318,6 +318,13 @@ void NavSystem::WriteBack(NavAgent& a, float dt) {
     a.transform()->SetRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
   }
 
+  if (a.holding_ && a.hasDestination_ &&
+      glm::distance(pos, a.pathEnd_) >
+          std::max(a.stoppingDistance, NavAgent::kArriveDistance) + 0.5f) {
+    // Pushed well away from where it stopped: walk back.
+    a.requestPending_ = true;
+    return;
+  }
   if (!a.hasDestination_ || a.holding_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID) {
     if (a.hasDestination_ && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       // Detour found no way at all: the agent stays, and that is the end of its path.
@@ -334,16 +341,21 @@ void NavSystem::WriteBack(NavAgent& a, float dt) {
     a.holding_ = true;
     return;
   }
-  bool near = remaining < std::max(1.0f, a.radius * 4);
-  if (near != a.finalApproach_) a.finalApproach_ = near, ApplyParams(a);
-  if (remaining <= NavAgent::kArriveDistance) return;
-  // Blocked (behind others, pushed back) for a while: plan again from here.
-  if (remaining < a.bestRemaining_ - kProgress) {
-    a.bestRemaining_ = remaining;
-    a.stuckTime_ = 0;
-  } else if ((a.stuckTime_ += dt) >= kStuckSeconds) {
-    a.requestPending_ = true;
+  if (remaining > NavAgent::kArriveDistance) {
+    if (remaining < a.bestRemaining_ - kProgress) {
+      a.bestRemaining_ = remaining;
+      a.stuckTime_ = 0;
+    } else if ((a.stuckTime_ += dt) >= kReplanSeconds) {
+      // Blocked for long (behind others, pushed back): plan again from here.
+      a.requestPending_ = true;
+    }
   }
+  // Two agents meeting head-on in an aisle can each wait for the other for ever; after a
+  // while without progress they stop avoiding and push past, which collisions allow.
+  if (a.stuckTime_ >= kPushSeconds) a.pushTime_ = kPushSeconds * 2;
+  a.pushTime_ = std::max(0.0f, a.pushTime_ - dt);
+  bool straight = remaining < std::max(1.0f, a.radius * 4) || a.pushTime_ > 0;
+  if (straight != a.walkStraight_) a.walkStraight_ = straight, ApplyParams(a);
 }
 
 }  // namespace engine

@@ -163,6 +163,9 @@ TEST_F(NavAgentTest, MayMoveOffStopsAtOnceAndKeepsThePath) {
 }
 
 TEST_F(NavAgentTest, AgentsCrossingHeadOnDoNotOverlap) {
+  // A narrow aisle, so that they must pass close by.
+  Obstacle({0, 0.5f, 1.7f}, {8, 1, 1.6f});
+  Obstacle({0, 0.5f, -1.7f}, {8, 1, 1.6f});
   NavAgent* a = Agent("A", {-6, 0, 0});
   NavAgent* b = Agent("B", {6, 0, 0});
   a->SetDestination({6, 0, 0});
@@ -212,6 +215,23 @@ TEST_F(NavAgentTest, PositionSetByCodeIsAWarp) {
   world.Frame(kFrame);
   EXPECT_LT(Flat(a->transform()->position(), {4, 0, 4}), 0.1f);
   ASSERT_TRUE(Arrive(a));
+}
+
+TEST_F(NavAgentTest, SceneUnloadDropsTheNavMeshAndASurvivorWalksOnTheNext) {
+  NavAgent* a = Agent("Manager", {-5, 0, 0});
+  a->gameObject()->DontDestroyOnLoad();
+  a->SetDestination({5, 0, 0});
+  world.Step(0.5f);
+  world.ClearScene();
+  glm::vec3 at = a->transform()->position();
+  world.Step(0.5f);
+  EXPECT_FALSE(world.System<NavSystem>().hasNavMesh());
+  EXPECT_EQ(a->transform()->position(), at);
+  EXPECT_FALSE(a->reachedEndOfPath());
+
+  Floor({0, 0, 0}, {20, 20});
+  ASSERT_TRUE(Arrive(a));
+  EXPECT_LT(Flat(a->transform()->position(), {5, 0, 0}), 0.15f);
 }
 
 class NavNoFloorTest : public test::NavFixture {};
