@@ -3,14 +3,22 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "engine/base/Log.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/serialize/Archive.h"
 
 namespace engine {
 
 MEADOW_COMPONENT(NavAgent);
+
+namespace {
+bool Finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
 
 void NavAgent::Serialize(Archive& a) {
   a("speed", speed)("acceleration", acceleration)("angularSpeed", angularSpeed)(
@@ -26,6 +34,10 @@ void NavAgent::OnDisable() {
 }
 
 void NavAgent::SetDestination(const glm::vec3& target) {
+  if (!Finite(target)) {
+    Log::Warning(Str("NavAgent ", gameObject()->Path(), ": destination is not a number; ignored"));
+    return;
+  }
   destination_ = target;
   hasDestination_ = true;
   requestPending_ = true;
@@ -98,6 +110,7 @@ glm::vec3 NavAgent::velocity() const {
 }
 
 bool NavAgent::Warp(const glm::vec3& position) {
+  if (!Finite(position)) return false;
   transform()->SetPosition(position);
   if (!system_) return false;
   return system_->WarpAgent(*this);

@@ -153,7 +153,7 @@ NavMeshPtr NavMeshBuilder::Build(const NavBuildInput& in, std::string& error) {
   cfg.minRegionArea = 8 * 8;
   cfg.mergeRegionArea = 20 * 20;
   cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = cfg.cs * 6;
+  cfg.detailSampleDist = cfg.cs * 16;  // box tops are planes: few height samples needed
   cfg.detailSampleMaxError = cfg.ch;
   rcVcopy(cfg.bmin, &bmin.x);
   rcVcopy(cfg.bmax, &bmax.x);
@@ -182,7 +182,8 @@ NavMeshPtr NavMeshBuilder::Build(const NavBuildInput& in, std::string& error) {
     return nullptr;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *s.solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid);
+  // No ledge filter: a drop has no walkable connection, so erosion keeps agents a radius
+  // back from it anyway, and the filter is the costliest pass on a large floor.
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *s.solid);
 
   s.chf = rcAllocCompactHeightfield();

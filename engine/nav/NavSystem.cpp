@@ -182,7 +182,7 @@ void NavSystem::ApplyParams(NavAgent& a) {
   p.height = std::max(0.01f, a.height);
   p.maxAcceleration = std::max(0.0f, a.acceleration);
   p.maxSpeed = a.canMove_ ? std::max(0.0f, a.speed) : 0.0f;
-  p.collisionQueryRange = p.radius * 8;
+  p.collisionQueryRange = p.radius * 6;
   p.pathOptimizationRange = p.radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_SEPARATION;

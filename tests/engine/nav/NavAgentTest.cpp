@@ -137,6 +137,15 @@ TEST_F(NavAgentTest, UnreachableTargetEndsAtTheNearestPoint) {
   }
 }
 
+TEST_F(NavAgentTest, NonFiniteDestinationIsIgnoredWithAWarning) {
+  NavAgent* a = Agent("Walker", {0, 0, 0});
+  a->SetDestination({3, 0, 0});
+  a->SetDestination({NAN, 0, 0});
+  EXPECT_EQ(CountMessages("not a number"), 1);
+  EXPECT_TRUE(Arrive(a)) << "keeps the last good destination";
+  EXPECT_FALSE(a->Warp({0, INFINITY, 0}));
+}
+
 TEST_F(NavAgentTest, MayMoveOffStopsAtOnceAndKeepsThePath) {
   NavAgent* a = Agent("Walker", {-5, 0, 0});
   a->SetDestination({5, 0, 0});
