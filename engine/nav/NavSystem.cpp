@@ -196,16 +196,25 @@ void NavSystem::ApplyParams(NavAgent& a) {
   if (!a.canMove_) dtVset(ag->vel, 0, 0, 0), dtVset(ag->dvel, 0, 0, 0), dtVset(ag->nvel, 0, 0, 0);
 }
 
-bool NavSystem::Place(NavAgent& a) {
-  if (!crowd_) return false;
+bool NavSystem::Place(NavAgent& a, std::string& why) {
   dtPolyRef ref = 0;
   glm::vec3 at;
-  if (!Nearest(query_, filter_, a.transform()->position(), ref, at)) return false;
+  if (!crowd_) {
+    why = "the scene has no navmesh (" + buildError_ + ")";
+    return false;
+  }
+  if (!Nearest(query_, filter_, a.transform()->position(), ref, at)) {
+    why = "stands off the navmesh";
+    return false;
+  }
   dtCrowdAgentParams p{};
   p.radius = 0.35f;
   p.height = 1.8f;
   int index = crowd_->addAgent(&at.x, &p);
-  if (index < 0) return false;
+  if (index < 0) {
+    why = Str("the crowd is full (", kMaxAgents, " agents)");
+    return false;
+  }
   a.crowdIndex_ = index;
   ApplyParams(a);
   a.transform()->SetPosition(at);
@@ -227,7 +236,8 @@ void NavSystem::Stop(NavAgent& a) {
 bool NavSystem::WarpAgent(NavAgent& a) {
   if (!EnsureBuilt()) return false;
   Remove(a);
-  return Place(a);
+  std::string why;
+  return Place(a, why);
 }
 
 void NavSystem::Submit(NavAgent& a) {
@@ -271,20 +281,16 @@ void NavSystem::AfterUpdate(World& world) {
   float dt = world.time().deltaTime;
 
   for (NavAgent* a : agents_) {
-    if (a->crowdIndex_ < 0) {
-      if (!crowd_ || !Place(*a)) {
-        if (!a->warned_)
-          Log::Warning(Str(
-              "NavAgent ", a->gameObject()->Path(), ": ",
-              crowd_ ? "stands off the navmesh" : "the scene has no navmesh (" + buildError_ + ")",
-              "; it stays where it is"));
-        a->warned_ = true;
-        continue;
-      }
-    } else if (glm::distance(a->transform()->position(), a->written_) > 1e-3f) {
-      // Moved by code since the last update: continue from the new place.
+    // Moved by code since the last update: continue from the new place.
+    if (a->crowdIndex_ >= 0 && glm::distance(a->transform()->position(), a->written_) > 1e-3f)
       Remove(*a);
-      if (!Place(*a)) continue;
+    std::string why;
+    if (a->crowdIndex_ < 0 && !Place(*a, why)) {
+      if (!a->warned_)
+        Log::Warning(
+            Str("NavAgent ", a->gameObject()->Path(), ": ", why, "; it stays where it is"));
+      a->warned_ = true;
+      continue;
     }
     if (a->requestPending_ && a->hasDestination_) Submit(*a);
   }

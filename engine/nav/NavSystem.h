@@ -53,8 +53,8 @@ class NavSystem : public WorldSystem {
   void Unregister(NavAgent* agent);
   void Build();
   void DropMesh();
-  // Puts an agent into the crowd at (or near) its transform; false when off the navmesh.
-  bool Place(NavAgent& agent);
+  // Puts an agent into the crowd at (or near) its transform; false with the reason.
+  bool Place(NavAgent& agent, std::string& why);
   void Remove(NavAgent& agent);
   // Resolves the agent's destination to the nearest reachable point and asks the crowd.
   void Submit(NavAgent& agent);
