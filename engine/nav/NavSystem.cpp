@@ -258,8 +258,12 @@ void NavSystem::Submit(NavAgent& a) {
     // ever toward a target it cannot reach.
     std::array<dtPolyRef, kMaxPath> path;
     int count = 0;
-    query_->findPath(startRef, endRef, &start.x, &end.x, filter_, path.data(), &count, kMaxPath);
-    if (count > 0 && path[count - 1] != endRef) {
+    dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, filter_, path.data(),
+                                       &count, kMaxPath);
+    // A search cut short by its limits says nothing about reachability; leave it to the crowd.
+    bool cut =
+        dtStatusDetail(status, DT_OUT_OF_NODES) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
+    if (dtStatusSucceed(status) && !cut && count > 0 && path[count - 1] != endRef) {
       float closest[3];
       endRef = path[count - 1];
       if (dtStatusSucceed(query_->closestPointOnPoly(endRef, &a.destination_.x, closest, nullptr)))
@@ -292,6 +296,7 @@ void NavSystem::AfterUpdate(World& world) {
       a->warned_ = true;
       continue;
     }
+    ApplyParams(*a);  // authored fields may have been changed by game code
     if (a->requestPending_ && a->hasDestination_) Submit(*a);
   }
 
