@@ -303,17 +303,35 @@ void NavSystem::AfterUpdate(World& world) {
   if (!crowd_ || dt <= 0) return;
   crowd_->update(dt, nullptr);
   for (NavAgent* a : agents_)
+    if (a->crowdIndex_ >= 0 && !a->canMove_) Hold(*a);
+  for (NavAgent* a : agents_)
     if (a->crowdIndex_ >= 0) WriteBack(*a, dt);
+}
+
+void NavSystem::Hold(NavAgent& a) {
+  // A held agent stays exactly where it stopped, and the crowd only pushed it half of each
+  // overlap: push the others out the whole way, as off a post.
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  dtVcopy(ag->npos, &a.written_.x);
+  dtVset(ag->vel, 0, 0, 0);
+  for (int i = 0; i < ag->nneis; ++i) {
+    dtCrowdAgent* other = crowd_->getEditableAgent(ag->neis[i].idx);
+    glm::vec3 d = V(other->npos) - a.written_;
+    d.y = 0;
+    float len = glm::length(d);
+    float minimum = ag->params.radius + other->params.radius;
+    if (len >= minimum) continue;
+    glm::vec3 away = len > 1e-4f ? d / len : glm::vec3(1, 0, 0);
+    glm::vec3 target = a.written_ + away * minimum;
+    target.y = other->npos[1];
+    if (other->corridor.movePosition(&target.x, query_, filter_))
+      dtVcopy(other->npos, other->corridor.getPos());
+  }
 }
 
 void NavSystem::WriteBack(NavAgent& a, float dt) {
   dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
-  if (!a.canMove_) {
-    // Held: others may not push it either; it stays exactly where it stopped.
-    dtVcopy(ag->npos, &a.written_.x);
-    dtVset(ag->vel, 0, 0, 0);
-    return;
-  }
+  if (!a.canMove_) return;  // see Hold
   glm::vec3 pos = V(ag->npos);
   a.transform()->SetPosition(pos);
   a.written_ = pos;

@@ -59,6 +59,7 @@ class NavSystem : public WorldSystem {
   // Resolves the agent's destination to the nearest reachable point and asks the crowd.
   void Submit(NavAgent& agent);
   void WriteBack(NavAgent& agent, float dt);
+  void Hold(NavAgent& agent);
   // Halts the agent where it is (the crowd target is released).
   void Stop(NavAgent& agent);
   // Speed, acceleration, size; a held agent gets no speed and no velocity.

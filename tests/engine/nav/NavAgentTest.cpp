@@ -189,6 +189,27 @@ TEST_F(NavAgentTest, AgentsCrossingHeadOnDoNotOverlap) {
   EXPECT_GE(closest, a->radius + b->radius - 0.1f);
 }
 
+TEST_F(NavAgentTest, BlockedAgentPushesButNeverThroughAHeldOne) {
+  Obstacle({0, 0.5f, 1.7f}, {8, 1, 1.6f});
+  Obstacle({0, 0.5f, -1.7f}, {8, 1, 1.6f});
+  NavAgent* held = Agent("Held", {0, 0, 0});
+  held->SetCanMove(false);
+  NavAgent* a = Agent("Walker", {-6, 0, 0});
+  a->SetDestination({6, 0, 0});
+  world.Step(1);
+  int replans = 0;
+  float closest = INFINITY;
+  StepUntil([] { return false; }, 5,
+            [&] {
+              replans += a->pathPending();
+              closest = std::min(closest,
+                                 Flat(a->transform()->position(), held->transform()->position()));
+            });
+  EXPECT_GE(closest, a->radius + held->radius - 0.1f);
+  EXPECT_FALSE(a->reachedEndOfPath());
+  EXPECT_LT(a->transform()->position().x, held->transform()->position().x);
+}
+
 TEST_F(NavAgentTest, TimeScaleZeroFreezesAgents) {
   NavAgent* a = Agent("Walker", {-5, 0, 0});
   a->SetDestination({5, 0, 0});
