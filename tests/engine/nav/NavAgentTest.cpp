@@ -42,7 +42,7 @@ TEST_F(NavAgentTest, WalksAroundAnObstacleAndArrives) {
                            });
   ASSERT_TRUE(arrived);
   EXPECT_FALSE(entered) << "kept out of the obstacle and its radius margin";
-  EXPECT_GT(walked, 10.5f) << "went round, not through";
+  EXPECT_GT(walked, 12.0f) << "went round, not through";
   EXPECT_LT(Flat(a->transform()->position(), {5, 0, 0}), 0.15f);
 }
 
