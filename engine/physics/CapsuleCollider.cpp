@@ -1,0 +1,29 @@
+#include "engine/physics/CapsuleCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/ColliderSpace.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/serialize/Archive.h"
+
+namespace engine {
+
+MEADOW_COMPONENT(CapsuleCollider);
+
+void CapsuleCollider::Serialize(Archive& a) {
+  Collider::Serialize(a);
+  a("radius", radius)("height", height)("direction", direction);
+}
+
+Shape CapsuleCollider::ShapeFor(const glm::mat4& m) const {
+  ColliderSpace space(m);
+  int axis = std::clamp(direction, 0, 2);  // a bad authored axis falls back to the nearest
+  float across = std::max(space.scale[(axis + 1) % 3], space.scale[(axis + 2) % 3]);
+  float r = std::abs(radius) * across;
+  float halfLine = std::max(0.0f, std::abs(height) * 0.5f * space.scale[axis] - r);
+  glm::vec3 c = space.Point(center), along = space.axes[axis] * halfLine;
+  return Shape::Capsule(c - along, c + along, r);
+}
+
+}  // namespace engine
