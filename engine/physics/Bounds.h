@@ -9,6 +9,7 @@ struct Bounds {
   glm::vec3 min{0};
   glm::vec3 max{0};
 
+  friend bool operator==(const Bounds&, const Bounds&) = default;
   glm::vec3 center() const { return (min + max) * 0.5f; }
   glm::vec3 size() const { return max - min; }
   bool Intersects(const Bounds& o) const {

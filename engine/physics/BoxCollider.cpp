@@ -13,8 +13,7 @@ void BoxCollider::Serialize(Archive& a) {
   a("size", size);
 }
 
-Shape BoxCollider::ShapeFor(const glm::mat4& m) const {
-  ColliderSpace space(m);
+Shape BoxCollider::ShapeFor(const ColliderSpace& space) const {
   return Shape::Box(space.Point(center), space.axes, glm::abs(size) * 0.5f * space.scale);
 }
 

@@ -10,7 +10,7 @@ class BoxCollider : public Collider {
   glm::vec3 size{1};
 
   void Serialize(Archive& a) override;
-  Shape ShapeFor(const glm::mat4& localToWorld) const override;
+  Shape ShapeFor(const ColliderSpace& space) const override;
 };
 
 }  // namespace engine

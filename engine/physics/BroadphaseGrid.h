@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/physics/Bounds.h"
@@ -10,34 +9,37 @@
 namespace engine {
 
 // A uniform grid over the floor plane (x, z) that finds which bounds may overlap. Rebuilt
-// every step: inserting a thousand boxes and sorting them costs less than keeping a
-// dynamic tree in step with objects that move by hand.
+// every step in linear time: cheaper than keeping a tree in step with objects that are
+// moved by hand.
 class BroadphaseGrid {
  public:
-  explicit BroadphaseGrid(float cellSize = 2) : cellSize_(cellSize) {}
+  explicit BroadphaseGrid(float cellSize = 3) : baseCellSize_(cellSize) {}
 
   void Clear();
   void Insert(int id, const Bounds& bounds);
-  // Sorts the cells; call after the last Insert and before any Query.
+  // Files the items into cells; call after the last Insert and before any Query.
   void Build();
   // Calls visit(id) once for every inserted item whose bounds intersect `bounds`.
   template <class F>
   void Query(const Bounds& bounds, F&& visit);
 
  private:
-  struct Cell {
+  struct Span {
     int x0, z0, x1, z1;
+    int64_t count() const { return int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1); }
   };
-  Cell CellsOf(const Bounds& b) const;
-  static uint64_t Key(int x, int z) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
-  }
+  Span SpanOf(const Bounds& b) const;
 
-  float cellSize_;
-  std::vector<Bounds> bounds_;                     // by id
-  std::vector<std::pair<uint64_t, int>> entries_;  // (cell, id), sorted by Build
-  std::vector<int> large_;                         // items too big to spread over cells
-  std::vector<uint32_t> seen_;                     // by id: the query that last saw it
+  float baseCellSize_, cellSize_ = 2;
+  float originX_ = 0, originZ_ = 0;
+  int width_ = 0, depth_ = 0;
+  std::vector<int> ids_;        // inserted, in order
+  std::vector<Bounds> bounds_;  // by id
+  std::vector<int> cellStart_;  // per cell: first index into cellItems_ (one extra at end)
+  std::vector<int> cellItems_;  // ids, grouped by cell
+  std::vector<int> large_;      // items spread over too many cells: offered to every query
+  std::vector<int> fill_;       // scratch of Build
+  std::vector<uint32_t> seen_;  // by id: the query that last offered it
   uint32_t query_ = 0;
 };
 
@@ -53,18 +55,16 @@ void BroadphaseGrid::Query(const Bounds& b, F&& visit) {
     if (bounds_[id].Intersects(b)) visit(id);
   };
   for (int id : large_) offer(id);
-  if (entries_.empty()) return;
-  Cell c = CellsOf(b);
-  int64_t cells = int64_t(c.x1 - c.x0 + 1) * int64_t(c.z1 - c.z0 + 1);
-  if (cells > static_cast<int64_t>(entries_.size())) {  // a huge query: scanning is cheaper
-    for (auto& e : entries_) offer(e.second);
+  if (cellItems_.empty()) return;
+  Span s = SpanOf(b);
+  if (s.count() > static_cast<int64_t>(cellItems_.size())) {  // a huge query: scan instead
+    for (int id : cellItems_) offer(id);
     return;
   }
-  for (int x = c.x0; x <= c.x1; ++x)
-    for (int z = c.z0; z <= c.z1; ++z) {
-      uint64_t key = Key(x, z);
-      auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(key, -1));
-      for (; it != entries_.end() && it->first == key; ++it) offer(it->second);
+  for (int z = s.z0; z <= s.z1; ++z)
+    for (int x = s.x0; x <= s.x1; ++x) {
+      int cell = z * width_ + x;
+      for (int i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) offer(cellItems_[i]);
     }
 }
 

@@ -16,8 +16,7 @@ void CapsuleCollider::Serialize(Archive& a) {
   a("radius", radius)("height", height)("direction", direction);
 }
 
-Shape CapsuleCollider::ShapeFor(const glm::mat4& m) const {
-  ColliderSpace space(m);
+Shape CapsuleCollider::ShapeFor(const ColliderSpace& space) const {
   int axis = std::clamp(direction, 0, 2);  // a bad authored axis falls back to the nearest
   float across = std::max(space.scale[(axis + 1) % 3], space.scale[(axis + 2) % 3]);
   float r = std::abs(radius) * across;

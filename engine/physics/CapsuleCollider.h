@@ -13,7 +13,7 @@ class CapsuleCollider : public Collider {
   int direction = 1;
 
   void Serialize(Archive& a) override;
-  Shape ShapeFor(const glm::mat4& localToWorld) const override;
+  Shape ShapeFor(const ColliderSpace& space) const override;
 };
 
 }  // namespace engine

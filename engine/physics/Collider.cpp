@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/physics/ColliderSpace.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
@@ -7,9 +8,20 @@
 
 namespace engine {
 
+Shape Collider::worldShape() const {
+  return ShapeFor(ColliderSpace::Of(*transform()));
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
-  Rigidbody* body = gameObject()->GetComponentInParent<Rigidbody>();
-  return body && body->isActiveAndEnabled() ? body : nullptr;
+  // Compares type records rather than casting: the step asks this of every collider.
+  const ComponentType* bodyType = &ComponentRegistry::Of<Rigidbody>();
+  for (Transform* t = transform(); t; t = t->parent())
+    for (auto& c : t->gameObject()->components())
+      if (&c->type() == bodyType) {
+        auto* body = static_cast<Rigidbody*>(c.get());
+        return body->isActiveAndEnabled() ? body : nullptr;
+      }
+  return nullptr;
 }
 
 void Collider::Serialize(Archive& a) {

@@ -10,6 +10,7 @@
 namespace engine {
 
 class PhysicsSystem;
+struct ColliderSpace;
 class Rigidbody;
 
 // Base of every collision volume. A solid collider blocks moving bodies; a trigger only
@@ -24,7 +25,7 @@ class Collider : public Component {
   glm::vec3 center{0};  // offset of the shape in the object's local space
 
   // The world-space volume and its axis-aligned bounds, as the transform stands now.
-  Shape worldShape() const { return ShapeFor(transform()->localToWorld()); }
+  Shape worldShape() const;
   Bounds bounds() const { return worldShape().bounds(); }
   // The enabled Rigidbody on this object or its nearest parent that has one; nullptr for a
   // static collider.
@@ -34,8 +35,8 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // The shape under a given local-to-world matrix.
-  virtual Shape ShapeFor(const glm::mat4& localToWorld) const = 0;
+  // The shape in a given placement of the object.
+  virtual Shape ShapeFor(const ColliderSpace& space) const = 0;
 
  private:
   friend class PhysicsSystem;

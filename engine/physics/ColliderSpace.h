@@ -4,19 +4,19 @@
 
 namespace engine {
 
-// A local-to-world matrix split into unit axes and per-axis scale, which is how the
+class Transform;
+
+// An object's local-to-world map split into unit axes and per-axis scale, which is how the
 // collider shapes take on their object's rotation and lossy scale.
 struct ColliderSpace {
-  explicit ColliderSpace(const glm::mat4& m) : matrix(m) {
-    for (int i = 0; i < 3; ++i) {
-      glm::vec3 column(m[i]);
-      scale[i] = glm::length(column);
-      axes[i] = scale[i] > 1e-12f ? column / scale[i] : glm::vec3(i == 0, i == 1, i == 2);
-    }
-  }
-  glm::vec3 Point(const glm::vec3& local) const { return glm::vec3(matrix * glm::vec4(local, 1)); }
+  ColliderSpace(const glm::mat3& linear, const glm::vec3& origin);
+  // Walks the parents with 3x3 matrices: the step builds this for every collider.
+  static ColliderSpace Of(const Transform& t);
 
-  glm::mat4 matrix;
+  glm::vec3 Point(const glm::vec3& local) const { return linear * local + origin; }
+
+  glm::mat3 linear;
+  glm::vec3 origin;
   glm::mat3 axes{1};
   glm::vec3 scale{1};
 };

@@ -73,8 +73,8 @@ void PhysicsSystem::FixedStep(World& world) {
 
   MoveBodies(world.time().fixedDeltaTime);
   Gather();
-  BuildGrid();
-  if (PushOut()) BuildGrid();
+  BuildBodyGrid();
+  if (PushOut()) BuildBodyGrid();
   FindOverlaps();
 
   // Handlers may enable, disable, create or destroy colliders: deliver from a copy and
@@ -131,22 +131,40 @@ void PhysicsSystem::MoveBodies(float dt) {
 
 void PhysicsSystem::Gather() {
   entries_.clear();
+  statics_.clear();
+  moving_.clear();
+  signature_.clear();
   bodyEntries_.resize(bodies_.size());
   for (auto& list : bodyEntries_) list.clear();
   for (Collider* c : colliders_) {
     Rigidbody* body = c->attachedRigidbody();
     if (body && body->slot_ < 0) body = nullptr;
     Shape shape = c->worldShape();
-    if (body) bodyEntries_[body->slot_].push_back(static_cast<int>(entries_.size()));
+    int index = static_cast<int>(entries_.size());
     entries_.push_back({c, body, shape, shape.bounds()});
+    if (body) {
+      bodyEntries_[body->slot_].push_back(index);
+      moving_.push_back(index);
+    } else {
+      statics_.push_back(index);
+      signature_.push_back({c, entries_.back().bounds});
+    }
+  }
+  // Stations rarely move: keep their grid while none was added, removed or moved.
+  if (signature_ != builtSignature_) {
+    staticGrid_.Clear();
+    for (size_t s = 0; s < statics_.size(); ++s)
+      staticGrid_.Insert(static_cast<int>(s), entries_[statics_[s]].bounds);
+    staticGrid_.Build();
+    builtSignature_.swap(signature_);
   }
 }
 
-void PhysicsSystem::BuildGrid() {
-  grid_.Clear();
-  for (size_t i = 0; i < entries_.size(); ++i)
-    grid_.Insert(static_cast<int>(i), entries_[i].bounds);
-  grid_.Build();
+void PhysicsSystem::BuildBodyGrid() {
+  bodyGrid_.Clear();
+  for (size_t k = 0; k < moving_.size(); ++k)
+    bodyGrid_.Insert(static_cast<int>(k), entries_[moving_[k]].bounds);
+  bodyGrid_.Build();
 }
 
 bool PhysicsSystem::PushOut() {
@@ -162,7 +180,7 @@ bool PhysicsSystem::PushOut() {
         Shape shape = entries_[i].shape;
         shape.Translate(total);
         Bounds query = shape.bounds();
-        grid_.Query(query, [&](int j) {
+        Around(query, [&](int j) {
           const Entry& o = entries_[j];
           if (o.collider->isTrigger || o.body == body) return;
           if (o.body && !o.body->isKinematic) return;  // simulated bodies do not block
@@ -200,7 +218,7 @@ void PhysicsSystem::FindOverlaps() {
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     if (!e.body) continue;  // static colliders never trigger each other
-    grid_.Query(e.bounds, [&](int j) {
+    Around(e.bounds, [&](int j) {
       const Entry& o = entries_[j];
       if (static_cast<size_t>(j) == i) return;
       if (o.body && (o.body == e.body || static_cast<size_t>(j) < i)) return;  // once per pair

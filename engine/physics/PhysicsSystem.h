@@ -69,7 +69,13 @@ class PhysicsSystem : public WorldSystem {
 
   void MoveBodies(float dt);
   void Gather();
-  void BuildGrid();
+  void BuildBodyGrid();
+  // Visits the entries whose bounds intersect `b`.
+  template <class F>
+  void Around(const Bounds& b, F&& visit) {
+    staticGrid_.Query(b, [&](int s) { visit(statics_[s]); });
+    bodyGrid_.Query(b, [&](int k) { visit(moving_[k]); });
+  }
   bool PushOut();
   void FindOverlaps();
   void Deliver(const Event& e);
@@ -92,7 +98,9 @@ class PhysicsSystem : public WorldSystem {
   std::vector<Entry> entries_;
   std::vector<std::vector<int>> bodyEntries_;  // by body slot
   std::vector<bool> moved_;                    // by body slot
-  BroadphaseGrid grid_;
+  std::vector<int> statics_, moving_;          // entries without and with a body
+  std::vector<std::pair<const Collider*, Bounds>> signature_, builtSignature_;
+  BroadphaseGrid staticGrid_, bodyGrid_;
   std::vector<Event> events_;
 };
 

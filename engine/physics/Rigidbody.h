@@ -15,7 +15,7 @@ class PhysicsSystem;
 // fixed step and is pushed out of solid static and kinematic colliders; a kinematic one
 // moves only through MovePosition/MoveRotation (and is then pushed out the same way).
 // Gravity is off unless asked for: the shop's characters walk on a flat floor.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
  public:
   bool isKinematic = false;
   bool useGravity = false;

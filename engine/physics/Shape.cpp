@@ -45,21 +45,26 @@ float Length2(const glm::vec3& v) {
   return glm::dot(v, v);
 }
 
-// The point of a round shape's segment nearest to a box, and that nearest box point. The
-// distance along the segment is convex, so a golden-section search finds its minimum.
+// The point of a round shape's segment nearest to a box, and that nearest box point. Works
+// in the box's frame, where the nearest box point is a clamp; the distance along the
+// segment is convex, so a golden-section search finds its minimum.
 void ClosestSegmentBox(const Shape& round, const Shape& box, glm::vec3& onSegment,
                        glm::vec3& onBox) {
-  auto at = [&](float t) { return round.a + (round.b - round.a) * t; };
+  glm::mat3 inv = glm::transpose(box.axes);
+  glm::vec3 la = inv * (round.a - box.center), d = inv * (round.b - round.a);
   auto dist2 = [&](float t) {
-    glm::vec3 p = at(t);
-    return Length2(p - box.ClosestPoint(p));
+    glm::vec3 p = la + d * t;
+    return Length2(p - glm::clamp(p, -box.half, box.half));
   };
-  float lo = 0, hi = 1;
-  if (Length2(round.b - round.a) > kEpsilon) {
+  float t = 0;
+  float len2 = Length2(d);
+  float reach = std::sqrt(len2) * 0.5f + round.radius;
+  if (len2 > kEpsilon && dist2(0.5f) <= reach * reach) {  // farther: clearly apart
     constexpr float kRatio = 0.6180340f;
+    float lo = 0, hi = 1;
     float x1 = hi - kRatio * (hi - lo), x2 = lo + kRatio * (hi - lo);
     float f1 = dist2(x1), f2 = dist2(x2);
-    for (int i = 0; i < 28; ++i) {
+    for (int i = 0; i < 20; ++i) {
       if (f1 <= f2) {
         hi = x2;
         x2 = x1;
@@ -75,13 +80,16 @@ void ClosestSegmentBox(const Shape& round, const Shape& box, glm::vec3& onSegmen
       }
     }
     // The ends are the likeliest minima; never do worse than them.
-    float t = (lo + hi) * 0.5f, best = dist2(t);
+    t = (lo + hi) * 0.5f;
+    float best = dist2(t);
     if (float d0 = dist2(0); d0 < best) t = 0, best = d0;
-    if (float d1 = dist2(1); d1 < best) t = 1;
-    lo = t;
+    if (dist2(1) < best) t = 1;
+  } else if (len2 > kEpsilon) {
+    t = 0.5f;
   }
-  onSegment = at(lo);
-  onBox = box.ClosestPoint(onSegment);
+  glm::vec3 p = la + d * t;
+  onSegment = round.a + (round.b - round.a) * t;
+  onBox = box.center + box.axes * glm::clamp(p, -box.half, box.half);
 }
 
 // Push of a round shape out of a box.

@@ -16,8 +16,7 @@ void SphereCollider::Serialize(Archive& a) {
   a("radius", radius);
 }
 
-Shape SphereCollider::ShapeFor(const glm::mat4& m) const {
-  ColliderSpace space(m);
+Shape SphereCollider::ShapeFor(const ColliderSpace& space) const {
   float scale = std::max({space.scale.x, space.scale.y, space.scale.z});
   return Shape::Sphere(space.Point(center), std::abs(radius) * scale);
 }

@@ -10,7 +10,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
   void Serialize(Archive& a) override;
-  Shape ShapeFor(const glm::mat4& localToWorld) const override;
+  Shape ShapeFor(const ColliderSpace& space) const override;
 };
 
 }  // namespace engine
