@@ -289,7 +289,7 @@ bool Shape::Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDist
       }
     }
   }
-  if (best > maxDistance) return false;
+  if (best == std::numeric_limits<float>::max() || best > maxDistance) return false;
   distance = best;
   return true;
 }

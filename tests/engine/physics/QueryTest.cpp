@@ -52,6 +52,9 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestSurface) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 3.5f, hit, false)) << "out of reach";
   EXPECT_FALSE(Physics::Raycast({5, 0, 0}, {0, 1, 0}, 100, hit)) << "starting inside";
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100, hit));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}, hit)) << "unbounded, into nothing";
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-4f);
 
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
   EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
