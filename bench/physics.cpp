@@ -82,4 +82,20 @@ void BM_FixedStepThousandColliders(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepThousandColliders)->Unit(benchmark::kMicrosecond);
 
+// The same while one station swells every step (a zone's scale tween): the static grid is
+// rebuilt each step.
+void BM_FixedStepWithAStationMoving(benchmark::State& state) {
+  engine::World world;
+  BuildShop(world);
+  world.Frame(0.02f);
+  engine::Transform* zone = world.roots().front();
+  float grow = 0;
+  for (auto _ : state) {
+    grow = grow > 0.3f ? 0 : grow + 0.01f;
+    zone->SetLocalScale(glm::vec3(1 + grow, 1, 1 + grow));
+    world.Frame(0.02f);
+  }
+}
+BENCHMARK(BM_FixedStepWithAStationMoving)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/physics/ColliderSpace.h"
 #include "engine/scene/ComponentType.h"
@@ -14,10 +15,15 @@ MEADOW_COMPONENT(CapsuleCollider);
 void CapsuleCollider::Serialize(Archive& a) {
   Collider::Serialize(a);
   a("radius", radius)("height", height)("direction", direction);
+  if (a.reading() && (direction < 0 || direction > 2)) {
+    a.Problem(a.path().empty() ? "direction" : a.path() + ".direction",
+              "must be 0 (x), 1 (y) or 2 (z), got " + std::to_string(direction));
+    direction = 1;
+  }
 }
 
 Shape CapsuleCollider::ShapeFor(const ColliderSpace& space) const {
-  int axis = std::clamp(direction, 0, 2);  // a bad authored axis falls back to the nearest
+  int axis = std::clamp(direction, 0, 2);
   float across = std::max(space.scale[(axis + 1) % 3], space.scale[(axis + 2) % 3]);
   float r = std::abs(radius) * across;
   float halfLine = std::max(0.0f, std::abs(height) * 0.5f * space.scale[axis] - r);

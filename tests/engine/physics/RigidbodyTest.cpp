@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/serialize/Archive.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using engine::ForceMode;
@@ -100,4 +101,16 @@ TEST_F(PhysicsTest, InstantiateCopiesAuthoredFields) {
   EXPECT_TRUE(copy->GetComponent<Rigidbody>()->isKinematic);
   EXPECT_TRUE(copy->GetComponent<Rigidbody>()->freezeRotationY);
   EXPECT_NE(engine::ComponentRegistry::Find("SphereCollider"), nullptr);
+}
+
+TEST_F(PhysicsTest, CapsuleWithABadAxisIsReportedAndStandsUpright) {
+  auto* capsule = world.CreateObject("c")->AddComponent<engine::CapsuleCollider>();
+  engine::Json fields = {{"direction", 7}, {"height", 4}};
+  engine::ArchiveContext context;
+  engine::Archive reader(engine::Archive::Mode::Read, fields, context);
+  capsule->Serialize(reader);
+  ASSERT_EQ(context.errors.size(), 1u);
+  EXPECT_NE(context.errors[0].find("direction"), std::string::npos);
+  EXPECT_EQ(capsule->direction, 1);
+  EXPECT_NEAR(capsule->bounds().max.y, 2, 1e-4f);
 }
