@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
@@ -79,11 +80,10 @@ void PhysicsSystem::FixedStep(World& world) {
 
   // Handlers may enable, disable, create or destroy colliders: deliver from a copy and
   // check every collider again before each call.
-  std::vector<Event> events;
-  events.swap(events_);
+  std::vector<Event> events = std::exchange(events_, {});
   for (const Event& e : events) Deliver(e);
   events.clear();
-  if (events_.empty()) events_.swap(events);
+  events_ = std::move(events);  // keeps its memory for the next step
 }
 
 void PhysicsSystem::MoveBodies(float dt) {
@@ -96,6 +96,8 @@ void PhysicsSystem::MoveBodies(float dt) {
     glm::vec3 acceleration = std::exchange(body->acceleration_, glm::vec3(0));
     glm::vec3 change = std::exchange(body->velocityChange_, glm::vec3(0));
     if (target && !Finite(*target)) target.reset();  // bad input moves nothing
+    if (turn && !(Finite(glm::vec3(turn->x, turn->y, turn->z)) && std::isfinite(turn->w)))
+      turn.reset();
 
     if (body->isKinematic) {
       if (target) t->SetPosition(*target);

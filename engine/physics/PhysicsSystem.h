@@ -27,7 +27,7 @@ struct RaycastHit;
 // its body's object, when that is another one), then to those of the other collider.
 class PhysicsSystem : public WorldSystem {
  public:
-  explicit PhysicsSystem(World& world) : world_(world) {}
+  explicit PhysicsSystem(World&) {}
 
   void FixedStep(World& world) override;
   void OnSceneUnload(World&) override { pairs_.clear(); }
@@ -86,7 +86,6 @@ class PhysicsSystem : public WorldSystem {
   template <class T>
   static void RemoveFrom(std::vector<T*>& list, T* item);
 
-  World& world_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   uint32_t nextSerial_ = 1;

@@ -1,3 +1,5 @@
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using engine::GameObject;
@@ -179,4 +181,22 @@ TEST_F(PhysicsTest, StaticZoneMovedByHandFollowsItsTransform) {
   zone->transform()->SetPosition({0, 0, 0});
   Steps(1);
   EXPECT_EQ(Count("zone.Enter:player"), 1);
+}
+
+namespace {
+// Reads input from inside a trigger call, which creates the input system mid-step.
+class KeyReader : public engine::Component {
+ public:
+  void OnTriggerStay(engine::Collider&) override { engine::Input::GetKey(engine::Key::Space); }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, SystemCreatedDuringDeliveryDoesNotRepeatTheStep) {
+  GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  zone->AddComponent<KeyReader>();
+  Player({0, 0, 0}, {});
+  ASSERT_EQ(world.FindSystem<engine::InputSystem>(), nullptr);
+  Steps(3);
+  EXPECT_NE(world.FindSystem<engine::InputSystem>(), nullptr);
+  EXPECT_EQ(Count("zone.Stay:player"), 2);
 }
