@@ -107,7 +107,7 @@ bool InputState::Apply(const Event& e) {
       if (primary) {
         primaryFinger = e.code;
         Button(0, true);
-        MovePointer(t.position);
+        mousePosition = t.position;  // a finger lands, it does not drag the pointer there
       }
       return true;
     }

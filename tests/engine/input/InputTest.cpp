@@ -132,6 +132,7 @@ TEST_F(InputTest, TouchPhasesAndMouseEmulation) {
   EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(100, 100));
   EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "the first finger is the mouse";
   EXPECT_EQ(Input::mousePosition(), glm::vec2(100, 100));
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0) << "landing is no drag";
 
   Input::Feed().TouchDown(8, {700, 100}).TouchMove(7, {110, 480});
   Frame();
