@@ -169,9 +169,12 @@ Transform* Transform::root() {
 void Transform::Serialize(Archive& a) {
   // Rotations are authored as Euler degrees.
   a("position", localPosition_);
-  glm::vec3 euler = localEulerAngles();
-  a("rotation", euler);
-  if (a.reading()) localRotation_ = QuatFromEuler(euler);
+  // Only an authored rotation is read back, so other overrides never drift it.
+  if (a.writing() || a.node().contains("rotation")) {
+    glm::vec3 euler = localEulerAngles();
+    a("rotation", euler);
+    if (a.reading()) localRotation_ = QuatFromEuler(euler);
+  }
   a("scale", localScale_);
 }
 

@@ -104,7 +104,7 @@ void World::RemoveRoot(Transform* t) {
 
 void World::AwakeComponent(Component* c) {
   if (batch_ > 0) {
-    pendingAwake_.push_back(c);
+    pendingAwake_.push_back(c->Anchor());
     return;
   }
   GameObject* g = c->gameObject();
@@ -200,10 +200,7 @@ void World::EndBatch() {
   if (batch_ == 0 || --batch_ > 0) return;
   auto pending = std::move(pendingAwake_);
   pendingAwake_.clear();
-  std::vector<std::shared_ptr<ObjectAnchor>> anchors;
-  anchors.reserve(pending.size());
-  for (Component* c : pending) anchors.push_back(c->Anchor());
-  for (auto& a : anchors)
+  for (auto& a : pending)
     if (a->object) AwakeComponent(static_cast<Component*>(a->object));
 }
 
@@ -468,6 +465,15 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) 
   systems_.insert(at, std::move(system));
 }
 
+std::vector<WorldSystem*> World::Systems() const {
+  // A snapshot: a system created inside another's hook joins from the next phase on,
+  // and never makes a running phase visit a system twice.
+  std::vector<WorldSystem*> out;
+  out.reserve(systems_.size());
+  for (auto& s : systems_) out.push_back(s.get());
+  return out;
+}
+
 void World::Frame(float unscaledDelta) {
   World* previous = CurrentSlot();
   CurrentSlot() = this;
@@ -479,7 +485,7 @@ void World::Frame(float unscaledDelta) {
   t.time += t.deltaTime;
   t.frameCount++;
 
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
+  for (WorldSystem* s : Systems()) s->BeginFrame(*this);
   RunStarts();
 
   int steps = 0;
@@ -491,16 +497,16 @@ void World::Frame(float unscaledDelta) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
     RunList(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this);
+    for (WorldSystem* s : Systems()) s->FixedStep(*this);
     t.inFixedStep = false;
     ++steps;
     RunStarts();
   }
 
   RunList(updaters_, [](Component* c) { c->Update(); });
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(*this);
+  for (WorldSystem* s : Systems()) s->AfterUpdate(*this);
   RunList(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(*this);
+  for (WorldSystem* s : Systems()) s->AfterLateUpdate(*this);
 
   FlushDestroys();
   if (listsDirty_) {
@@ -518,7 +524,7 @@ void World::Frame(float unscaledDelta) {
     pendingScene_.clear();
     LoadSceneNow(name);
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
+  for (WorldSystem* s : Systems()) s->EndFrame(*this);
   CurrentSlot() = previous ? previous : this;
 }
 

@@ -136,6 +136,7 @@ class World {
   };
 
   void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
+  std::vector<WorldSystem*> Systems() const;
   void AddRoot(Transform* t);
   void RemoveRoot(Transform* t);
   void Activate(GameObject* object);    // became active in hierarchy
@@ -163,7 +164,8 @@ class World {
   std::vector<Transform*> roots_;
   std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, starters_;
   bool listsDirty_ = false;
-  std::vector<Component*> pendingAwake_;
+  // Anchors, so a component destroyed inside a batch is simply skipped.
+  std::vector<std::shared_ptr<ObjectAnchor>> pendingAwake_;
   int batch_ = 0;
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;

@@ -105,6 +105,14 @@ void AuthoredEvent::Serialize(Archive& a) {
       continue;
     }
     const MethodRegistry::Method* m = MethodRegistry::Find(target.Get(), method);
+    // A call aimed at an object goes to the first of its components that has the method.
+    if (!m)
+      if (auto* g = dynamic_cast<GameObject*>(target.Get()))
+        for (auto& c : g->components())
+          if ((m = MethodRegistry::Find(c.get(), method))) {
+            target = Ref<Object>(c.get());
+            break;
+          }
     if (!m) {
       a.Problem(path, "no method \"" + method + "\" on the target");
       continue;

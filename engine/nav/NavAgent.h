@@ -1,0 +1,77 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class NavSystem;
+
+// Walks its object over the scene's navmesh to a destination, avoiding other agents.
+// Paths are computed at the next crowd update after SetDestination (pathPending until
+// then). A destination that cannot be reached leads to the nearest reachable point, and
+// the agent reports the end of that path once it stands there.
+class NavAgent : public Component {
+ public:
+  // Authored.
+  float speed = 3.5f;           // maximum speed, units per second
+  float acceleration = 8.0f;    // units per second squared
+  float angularSpeed = 720.0f;  // degrees per second when turning toward the walk
+  float stoppingDistance = 0.0f;
+  float radius = 0.35f;
+  float height = 1.8f;
+
+  void Serialize(Archive& a) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void SetDestination(const glm::vec3& target);
+  const glm::vec3& destination() const { return destination_; }
+  // When false the agent stops where it stands at once and keeps its path for later.
+  void SetCanMove(bool canMove);
+  bool canMove() const { return canMove_; }
+  // Forgets the destination and the path; the agent comes to a halt.
+  void ClearPath();
+  void ResetPath() { ClearPath(); }
+  void SetMaxSpeed(float maxSpeed);
+  float maxSpeed() const { return speed; }
+
+  // At the end of the current path (within stoppingDistance, at least 0.1) with nothing
+  // pending. False with no destination or after ClearPath.
+  bool reachedEndOfPath() const;
+  bool pathPending() const;
+  // A computed path to follow (or already followed to its end).
+  bool hasPath() const;
+  // Along the path to its end; infinite while there is no computed path.
+  float remainingDistance() const;
+  // The end of the computed path: the destination, or the nearest reachable point to it.
+  glm::vec3 pathEnd() const { return pathEnd_; }
+  glm::vec3 velocity() const;
+  // Moves the agent at once (to the nearest navmesh point); the path is planned again
+  // from there. False when the point is off the navmesh (the object still moves).
+  bool Warp(const glm::vec3& position);
+  bool onNavMesh() const { return crowdIndex_ >= 0; }
+
+ private:
+  friend class NavSystem;
+  static constexpr float kArriveDistance = 0.1f;
+
+  NavSystem* system_ = nullptr;
+  int crowdIndex_ = -1;
+  size_t slot_ = 0;
+  bool hasDestination_ = false;
+  bool requestPending_ = false;  // set, not yet handed to the crowd
+  bool holding_ = false;         // within stoppingDistance: crowd target released
+  bool canMove_ = true;
+  bool warned_ = false;
+  bool walkStraight_ = false;  // avoidance off: near the end, or blocked
+  glm::vec3 destination_{0};
+  glm::vec3 pathEnd_{0};
+  glm::vec3 written_{0};  // where we last put the transform; other moves are warps
+  float bestRemaining_ = 0;
+  float stuckTime_ = 0;
+  float pushTime_ = 0;  // left of walking without avoidance after being blocked
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/World.h"
+#include "engine/serialize/Archive.h"
+
+namespace engine {
+
+MEADOW_COMPONENT(Rigidbody);
+
+glm::vec3 Rigidbody::position() const {
+  return targetPosition_ ? *targetPosition_ : transform()->position();
+}
+
+glm::quat Rigidbody::rotation() const {
+  return targetRotation_ ? *targetRotation_ : transform()->rotation();
+}
+
+void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+  float inverseMass = mass > 0 ? 1 / mass : 0;
+  switch (mode) {
+    case ForceMode::Force:
+      acceleration_ += force * inverseMass;
+      break;
+    case ForceMode::Acceleration:
+      acceleration_ += force;
+      break;
+    case ForceMode::Impulse:
+      velocityChange_ += force * inverseMass;
+      break;
+    case ForceMode::VelocityChange:
+      velocityChange_ += force;
+      break;
+  }
+}
+
+void Rigidbody::Serialize(Archive& a) {
+  a("isKinematic", isKinematic)("useGravity", useGravity)("mass", mass)("drag", drag)(
+      "angularDrag", angularDrag)("velocity", velocity)("angularVelocity", angularVelocity)(
+      "freezeRotationX", freezeRotationX)("freezeRotationY", freezeRotationY)("freezeRotationZ",
+                                                                              freezeRotationZ);
+}
+
+void Rigidbody::OnEnable() {
+  world().System<PhysicsSystem>().Add(this);
+}
+
+void Rigidbody::OnDisable() {
+  targetPosition_.reset();
+  targetRotation_.reset();
+  if (auto* physics = world().FindSystem<PhysicsSystem>()) physics->Remove(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// What the command line asks of a run.
+struct AppOptions {
+  bool headless = false;
+  // Simulated seconds to run before quitting; none runs until a quit request.
+  std::optional<double> seconds;
+  std::string scene = "loader";
+  // Where the save store keeps its file; empty for the platform's default.
+  std::string saveDir;
+  // Resolved content root (scenes/, prefabs/, assets/).
+  std::string contentDir;
+  std::optional<uint64_t> seed;
+};
+
+}  // namespace engine
