@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,15 @@ int MouseButton(Uint8 sdl) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const Options& options, std::string& error) {
+  // Without a display SDL would fall back to its offscreen driver and run an invisible
+  // game; only offscreen work (screenshots) may use that.
+  bool noDisplay = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+                   !std::getenv("WAYLAND_DISPLAY");
+  if (noDisplay && !options.hidden) {
+    error = "no display available (DISPLAY is not set); run with --headless";
+    return nullptr;
+  }
+  if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     error = std::string("no display available (") + SDL_GetError() + "); run with --headless";
     return nullptr;
@@ -48,6 +58,12 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!options.hidden && (driver == "offscreen" || driver == "dummy")) {
+    error = "no display available (video driver " + driver + "); run with --headless";
+    SDL_QuitSubSystem(kSubsystems);
+    return nullptr;
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

@@ -68,9 +68,9 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
   Ray ray = ScreenToWorldRay(screen);
-  // The depth is measured along the view axis, not along the ray.
+  // The depth is measured from the eye along the view axis, not along the ray.
   float along = glm::dot(ray.direction, transform()->forward());
-  return ray.GetPoint(along > 1e-6f ? screen.z / along : screen.z);
+  return transform()->position() + ray.direction * (along > 1e-6f ? screen.z / along : screen.z);
 }
 
 Ray Camera::ScreenToWorldRay(const glm::vec2& screen) const {

@@ -61,7 +61,7 @@ GameObject* DemoScene::Build(World& world, int extraRenderers) {
   sun->transform()->SetEulerAngles({50, 30, 0});
   sun->AddComponent<Light>()->intensity = 0.8f;
 
-  AddMesh(world, "Floor", PrimitiveType::Plane, {0.55f, 0.75f, 0.45f}, {0, 0, 0}, {1.2f, 1, 1.6f});
+  AddMesh(world, "Floor", PrimitiveType::Plane, {0.55f, 0.75f, 0.45f}, {0, 0, 0}, {2, 1, 2.4f});
   AddMesh(world, "Crate", PrimitiveType::Cube, {0.9f, 0.2f, 0.2f}, {-2.5f, 0.5f, 2}, glm::vec3(1));
   AddMesh(world, "Ball", PrimitiveType::Sphere, {0.2f, 0.35f, 0.95f}, {2.5f, 0.5f, 2},
           glm::vec3(1));

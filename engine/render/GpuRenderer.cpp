@@ -84,7 +84,7 @@ out vec4 fragColor;
 void main() {
   float d = length(vLocal);
   if (d >= 1.0) discard;
-  fragColor = vec4(vColor.rgb, vColor.a * smoothstep(1.0, 0.2, d));
+  fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.2, 1.0, d)));
 })";
 
 const char* kUiVs = R"(#version 330 core
@@ -357,7 +357,7 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
       if (height < -0.05f) continue;  // below the floor: nothing to shade
       float radius = std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
       float fade = std::clamp(1 - height / 6, 0.2f, 1.0f);
-      Push(blobs_, {p.x, floorY + 0.01f, p.z, radius * 0.6f * (1.2f - 0.2f * fade)});
+      Push(blobs_, {p.x, floorY + 0.01f, p.z, radius * 0.75f * (1.2f - 0.2f * fade)});
       Push(blobs_, {0, 0, 0, strength * fade});
     }
   }
