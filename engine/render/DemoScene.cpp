@@ -29,10 +29,10 @@ GameObject* DemoScene::BuildCharacter(World& world, const char* name) {
   Color skin{1.0f, 0.82f, 0.66f}, shirt{0.95f, 0.55f, 0.2f}, trousers{0.25f, 0.3f, 0.55f};
   GameObject* body = world.CreateObject("Body", t);
   body->transform()->SetLocalPosition({0, 0, 0});
-  AddMesh(world, "Torso", PrimitiveType::Capsule, shirt, {0, 1.05f, 0}, {0.55f, 0.32f, 0.4f},
+  AddMesh(world, "Torso", PrimitiveType::Capsule, shirt, {0, 0.95f, 0}, {0.55f, 0.34f, 0.4f},
           body->transform())
       ->castShadow = true;
-  auto* head = AddMesh(world, "Head", PrimitiveType::Sphere, skin, {0, 1.62f, 0}, glm::vec3(0.42f),
+  auto* head = AddMesh(world, "Head", PrimitiveType::Sphere, skin, {0, 1.5f, 0}, glm::vec3(0.42f),
                        body->transform());
   head->SetColor(Renderer::kRimColor, {1, 1, 1, 0.5f});
   auto limb = [&](const char* pivotName, glm::vec3 pivot, Color c, float length) {
@@ -43,8 +43,8 @@ GameObject* DemoScene::BuildCharacter(World& world, const char* name) {
   };
   limb("LegL", {-0.14f, 0.62f, 0}, trousers, 0.6f);
   limb("LegR", {0.14f, 0.62f, 0}, trousers, 0.6f);
-  limb("ArmL", {-0.36f, 1.3f, 0}, shirt, 0.5f);
-  limb("ArmR", {0.36f, 1.3f, 0}, shirt, 0.5f);
+  limb("ArmL", {-0.36f, 1.2f, 0}, shirt, 0.5f);
+  limb("ArmR", {0.36f, 1.2f, 0}, shirt, 0.5f);
   root->AddComponent<Animator>();
   return root;
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/render/Screen.h"
 #include "engine/render/WorldLabel.h"
 #include "engine/scene/World.h"
 
@@ -180,8 +181,9 @@ void Push(std::vector<float>& out, const glm::vec4& v) {
   out.insert(out.end(), {v.x, v.y, v.z, v.w});
 }
 
-constexpr int kMeshInstanceFloats = 24;  // model matrix, colour, rim colour
-constexpr int kPointFloats = 8;          // centre + radius, colour
+constexpr int kMeshInstanceFloats = 24;   // model matrix, colour, rim colour
+constexpr int kPointFloats = 8;           // centre + radius, colour
+constexpr float kCoarseBelowPixels = 40;  // projected size under which coarse meshes do
 
 }  // namespace
 
@@ -206,8 +208,9 @@ bool GpuRenderer::Init(std::string& error) {
   particleProgram_ = blobProgram_;
 
   glGenBuffers(1, &instanceVbo_);
-  for (int i = 0; i < kPrimitiveCount; ++i) {
-    PrimitiveMesh pm = PrimitiveMesh::Build(PrimitiveType(i));
+  for (int i = 0; i < kMeshCount; ++i) {
+    PrimitiveMesh pm =
+        PrimitiveMesh::Build(PrimitiveType(i % kPrimitiveCount), i >= kPrimitiveCount);
     Mesh& m = meshes_[i];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -343,16 +346,39 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
   Light* light = Light::Main(&world);
   float floorY = light ? light->shadowHeight : 0;
   float strength = light ? light->shadowStrength : 0.35f;
+  // Frustum planes (normal . p + d >= 0 inside) for culling by bounding sphere.
+  glm::mat4 t = glm::transpose(viewProj);
+  std::array<glm::vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                     t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  glm::vec3 forward = camera.transform()->forward();
+  float pixelsPerUnit =
+      float(Screen::height()) / (2 * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
   for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
     if (!r->enabled() || !r->visible) continue;
     glm::mat4 model = r->transform()->localToWorld();
-    auto& bucket = buckets_[size_t(r->mesh)];
+    glm::vec3 centre(model[3]);
+    float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                            glm::length(glm::vec3(model[2]))});
+    // Unit primitives reach at most 1.12 from their centre (the cylinder's rim), planes 7.1.
+    float bound = scale * (r->mesh == PrimitiveType::Plane ? 7.1f : 1.12f);
+    bool inside = true;
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -bound) inside = false;
+    if (!inside) {
+      ++stats_.culled;
+      continue;
+    }
+    float distance = glm::dot(centre - eye, forward);
+    bool coarse = distance > 0 && r->mesh != PrimitiveType::Plane &&
+                  scale * pixelsPerUnit / distance < kCoarseBelowPixels;
+    auto& bucket = buckets_[size_t(r->mesh) + (coarse ? kPrimitiveCount : 0)];
     const float* m = glm::value_ptr(model);
     bucket.insert(bucket.end(), m, m + 16);
     Push(bucket, r->GetColor(Renderer::kColor).ToVec4());
     Push(bucket, r->GetColor(Renderer::kRimColor).ToVec4());
     if (r->castShadow) {
-      glm::vec3 p(model[3]);
+      glm::vec3 p = centre;
       float height = p.y - floorY;
       if (height < -0.05f) continue;  // below the floor: nothing to shade
       float radius = std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
@@ -365,8 +391,10 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
-  // Primitive windings are not kept consistent, so both sides are drawn.
-  glDisable(GL_CULL_FACE);
+  // Meshes wind counter-clockwise seen from outside; the flip from the left-handed world
+  // to GL's view space mirrors that, so front faces arrive clockwise.
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
 
   scratch_.clear();
   for (auto& b : buckets_) scratch_.insert(scratch_.end(), b.begin(), b.end());
@@ -384,7 +412,7 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
     glUniform3f(U(meshProgram_, "uAmbient"), amb.r, amb.g, amb.b);
     glUniform3f(U(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
     size_t first = 0;
-    for (int i = 0; i < kPrimitiveCount; ++i) {
+    for (int i = 0; i < kMeshCount; ++i) {
       size_t count = buckets_[i].size() / kMeshInstanceFloats;
       if (count == 0) continue;
       const Mesh& mesh = meshes_[i];
@@ -395,6 +423,12 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
         glVertexAttribPointer(
             2 + a, 4, GL_FLOAT, GL_FALSE, stride,
             reinterpret_cast<void*>((first * kMeshInstanceFloats + size_t(a) * 4) * sizeof(float)));
+      // Flat meshes are seen from both sides.
+      auto type = PrimitiveType(i % kPrimitiveCount);
+      if (type == PrimitiveType::Plane || type == PrimitiveType::Quad)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
       glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                               GLsizei(count));
       ++stats_.drawCalls;
@@ -402,6 +436,8 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
       first += count;
     }
   }
+  glDisable(GL_CULL_FACE);
+
   if (!blobs_.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

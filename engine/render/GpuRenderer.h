@@ -20,6 +20,7 @@ class GpuRenderer {
   struct Stats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int culled = 0;
     int shadows = 0;
     int particles = 0;
     int quads2D = 0;
@@ -49,7 +50,9 @@ class GpuRenderer {
     uint32_t vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
   };
-  std::array<Mesh, kPrimitiveCount> meshes_{};
+  // Fine then coarse version of each primitive.
+  static constexpr int kMeshCount = kPrimitiveCount * 2;
+  std::array<Mesh, kMeshCount> meshes_{};
   uint32_t meshProgram_ = 0, blobProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
   uint32_t instanceVbo_ = 0;
   uint32_t quadVao_ = 0, quadVbo_ = 0;  // unit corner quad for blobs and particles
@@ -59,7 +62,7 @@ class GpuRenderer {
   std::array<uint32_t, 3> textureVersions_{};
   std::array<int, 3> textureChannels_{};
   std::vector<float> scratch_;
-  std::array<std::vector<float>, kPrimitiveCount> buckets_;
+  std::array<std::vector<float>, kMeshCount> buckets_;
   std::vector<float> blobs_;
   Stats stats_;
 };

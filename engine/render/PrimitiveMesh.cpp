@@ -1,6 +1,7 @@
 #include "engine/render/PrimitiveMesh.h"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -63,9 +64,9 @@ std::vector<glm::vec4> RoundProfile(float radius, float half, int rings) {
 }
 }  // namespace
 
-PrimitiveMesh PrimitiveMesh::Build(PrimitiveType type) {
+PrimitiveMesh PrimitiveMesh::Build(PrimitiveType type, bool coarse) {
   PrimitiveMesh m;
-  const int seg = 20;
+  const int seg = coarse ? 10 : 20, rings = coarse ? 6 : 14;
   switch (type) {
     case PrimitiveType::Cube:
       for (int axis = 0; axis < 3; ++axis)
@@ -78,10 +79,10 @@ PrimitiveMesh PrimitiveMesh::Build(PrimitiveType type) {
         }
       break;
     case PrimitiveType::Sphere:
-      AddLathe(m, RoundProfile(0.5f, 0, 14), seg);
+      AddLathe(m, RoundProfile(0.5f, 0, rings), seg);
       break;
     case PrimitiveType::Capsule:
-      AddLathe(m, RoundProfile(0.5f, 0.5f, 14), seg);
+      AddLathe(m, RoundProfile(0.5f, 0.5f, rings), seg);
       break;
     case PrimitiveType::Cylinder:
       AddLathe(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, seg);
@@ -99,6 +100,15 @@ PrimitiveMesh PrimitiveMesh::Build(PrimitiveType type) {
     case PrimitiveType::Quad:
       AddQuad(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
       break;
+  }
+  // One winding for every face, counter-clockwise seen from outside, so back faces can
+  // be culled.
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                 &c = m.vertices[m.indices[i + 2]];
+    glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+    if (glm::dot(face, a.normal + b.normal + c.normal) < 0)
+      std::swap(m.indices[i + 1], m.indices[i + 2]);
   }
   return m;
 }

@@ -18,7 +18,8 @@ struct PrimitiveMesh {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
 
-  static PrimitiveMesh Build(PrimitiveType type);
+  // Coarse meshes serve objects that cover few pixels.
+  static PrimitiveMesh Build(PrimitiveType type, bool coarse = false);
 };
 
 }  // namespace engine
