@@ -18,6 +18,8 @@ namespace engine {
 
 namespace {
 
+// Lit per vertex: the primitives have smooth normals and few pixels each, and the
+// software rasterizer spends most of a frame in fragment work.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -25,41 +27,29 @@ layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iRim;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
 out vec4 vColor;
-out vec4 vRim;
 void main() {
   vec4 w = iModel * vec4(aPos, 1.0);
   // Inverse-transpose of rotation times scale, without a matrix inverse per vertex.
   vec3 s2 = vec3(dot(iModel[0].xyz, iModel[0].xyz), dot(iModel[1].xyz, iModel[1].xyz),
                  dot(iModel[2].xyz, iModel[2].xyz));
-  vNormal = mat3(iModel) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = w.xyz;
-  vColor = iColor;
-  vRim = iRim;
+  vec3 n = normalize(mat3(iModel) * (aNormal / max(s2, vec3(1e-8))));
+  vec3 v = normalize(uEye - w.xyz);
+  if (dot(n, v) < 0.0) n = -n;  // the far side of flat meshes
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * iRim.a;
+  vColor = vec4(iColor.rgb * (uAmbient + uLightColor * diffuse) + iRim.rgb * rim, iColor.a);
   gl_Position = uViewProj * w;
 })";
 
 const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
 in vec4 vColor;
-in vec4 vRim;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
 out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  vec3 v = normalize(uEye - vWorld);
-  if (dot(n, v) < 0.0) n = -n;  // inside faces of open meshes
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * vRim.a;
-  vec3 c = vColor.rgb * (uAmbient + uLightColor * diffuse) + vRim.rgb * rim;
-  fragColor = vec4(c, vColor.a);
-})";
+void main() { fragColor = vColor; })";
 
 // Blobs lie flat on the floor; particles face the camera. Both are soft discs.
 const char* kBlobVs = R"(#version 330 core
