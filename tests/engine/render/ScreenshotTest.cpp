@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/render/Bitmaps.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/WorldLabel.h"
 #include "engine/scene/World.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -115,4 +118,55 @@ TEST(Screenshot, ReportsAnUnwritablePathAndABadSize) {
   error.clear();
   EXPECT_FALSE(Screenshot::Capture(world, "/tmp/x.png", 0, 64, error));
   EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+}
+
+TEST(Screenshot, DrawsLabelsAndTheOverlayWithClipAndRadialFill) {
+  test::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << display.reason();
+  World world;
+  GameObject* cam = world.CreateObject("Camera");
+  cam->AddComponent<Camera>()->backgroundColor = Color::Black();
+  // A label straight ahead lands in the middle of the picture; the stand-in layout draws
+  // a square of its colour as big as a line.
+  SetTextLayout([](const std::string&, const TextStyle& style, glm::vec2 origin, DrawList2D* out) {
+    Quad2D q;
+    q.min = origin;
+    q.max = origin + glm::vec2(style.pixelSize);
+    q.color = style.color;
+    out->quads.push_back(q);
+    return glm::vec2(style.pixelSize);
+  });
+  GameObject* label = world.CreateObject("Label");
+  label->transform()->SetPosition({0, 0, 5});
+  auto* l = label->AddComponent<WorldLabel>();
+  l->text = "MAX";
+  l->color = {0, 1, 0, 1};
+
+  DrawList2D overlay;
+  Quad2D radial;  // top-left 100x100 square, half a turn clockwise from the top
+  radial.min = {0, 0};
+  radial.max = {100, 100};
+  radial.color = {1, 0, 0, 1};
+  radial.fillRadial = true;
+  radial.fillAmount = 0.5f;
+  overlay.quads.push_back(radial);
+  Quad2D clipped;  // a wide bar clipped to its left half
+  clipped.min = {0, 150};
+  clipped.max = {200, 190};
+  clipped.color = {0, 0, 1, 1};
+  clipped.clipMin = {0, 0};
+  clipped.clipMax = {100, 400};
+  overlay.quads.push_back(clipped);
+  world.System<RenderSystem>().SetOverlay(&overlay);
+
+  std::string error;
+  std::vector<uint8_t> px = Screenshot::Render(world, 200, 300, error);
+  SetTextLayout(nullptr);
+  ASSERT_FALSE(px.empty()) << error;
+  auto at = [&](int x, int y) { return At(px.data(), 200, x, y); };
+  EXPECT_GT(at(100, 150).g, 200);  // the label, centred
+  EXPECT_GT(at(75, 50).r, 200);    // right half of the radial fill
+  EXPECT_LT(at(25, 50).r, 20);     // left half not yet filled
+  EXPECT_GT(at(50, 170).b, 200);   // inside the clip
+  EXPECT_LT(at(150, 170).b, 20);   // clipped away
 }
