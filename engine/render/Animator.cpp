@@ -61,8 +61,9 @@ void Animator::Start() {
 
 void Animator::Bind() {
   auto bind = [&](Limb& limb, const char* name) {
-    limb.transform = FindDescendant(transform(), name);
-    if (limb.transform) {
+    limb.transform = Ref<Transform>(FindDescendant(transform(), name));
+    limb.bound = limb.transform != nullptr;
+    if (limb.bound) {
       limb.rest = limb.transform->localRotation();
       limb.restPosition = limb.transform->localPosition();
     }
@@ -76,7 +77,8 @@ void Animator::Bind() {
 }
 
 void Animator::LateUpdate() {
-  if (!bound_) Bind();
+  auto lost = [](const Limb& l) { return l.bound && !l.transform; };
+  if (!bound_ || lost(legL_) || lost(legR_) || lost(armL_) || lost(armR_) || lost(body_)) Bind();
   float dt = Time::deltaTime() * speed;
   float move = std::clamp(GetFloat(kMovement), 0.0f, 1.0f);
   weight_ = Approach(weight_, move, dt * 8);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 
@@ -41,10 +42,13 @@ class Animator : public Component {
   void Serialize(Archive& a) override;
   void Start() override;
   void LateUpdate() override;
+  // Finds the limbs again (also done by itself when a bound limb is destroyed).
+  void Rebind() { Bind(); }
 
  private:
   struct Limb {
-    Transform* transform = nullptr;
+    Ref<Transform> transform;  // limbs may be destroyed when the model is rebuilt
+    bool bound = false;
     glm::quat rest{1, 0, 0, 0};
     glm::vec3 restPosition{0};
   };

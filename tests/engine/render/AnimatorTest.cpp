@@ -91,3 +91,13 @@ TEST_F(AnimatorTest, TheWaveParameterRaisesTheRightArmOnly) {
   EXPECT_GT(hand.y, 0.5f);  // above the shoulder
   EXPECT_NEAR(Tilt("Body/ArmL"), 0, 1e-3f);
 }
+
+TEST_F(AnimatorTest, ARebuiltModelIsFoundAgain) {
+  animator->SetFloat("Movement", 1);
+  // The old leg goes at the end of the frame; its replacement is already there.
+  world.Destroy(Limb("LegL")->gameObject());
+  GameObject* leg = world.CreateObject("LegL", character->transform());
+  world.Step(0.3f);
+  EXPECT_GT(std::abs(Tilt("LegL")), 1);
+  EXPECT_EQ(Limb("LegL"), leg->transform());
+}
