@@ -193,9 +193,8 @@ bool GpuRenderer::Init(std::string& error) {
     return false;
   }
   if (!(meshProgram_ = Link(kMeshVs, kMeshFs, error))) return false;
-  if (!(blobProgram_ = Link(kBlobVs, kBlobFs, error))) return false;
+  if (!(discProgram_ = Link(kBlobVs, kBlobFs, error))) return false;
   if (!(uiProgram_ = Link(kUiVs, kUiFs, error))) return false;
-  particleProgram_ = blobProgram_;
 
   glGenBuffers(1, &instanceVbo_);
   for (int i = 0; i < kMeshCount; ++i) {
@@ -286,7 +285,7 @@ GpuRenderer::~GpuRenderer() {
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteTextures(3, textures_.data());
   glDeleteProgram(meshProgram_);
-  glDeleteProgram(blobProgram_);
+  glDeleteProgram(discProgram_);
   glDeleteProgram(uiProgram_);
 }
 
@@ -428,21 +427,28 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
   }
   glDisable(GL_CULL_FACE);
 
-  if (!blobs_.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glUseProgram(blobProgram_);
-    glUniformMatrix4fv(U(blobProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(U(blobProgram_, "uAxisU"), 1, 0, 0);
-    glUniform3f(U(blobProgram_, "uAxisV"), 0, 0, 1);
-    Upload(pointVbo_, blobs_);
-    glBindVertexArray(quadVao_);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs_.size() / kPointFloats));
-    ++stats_.drawCalls;
-    stats_.shadows = int(blobs_.size() / kPointFloats);
-    glDepthMask(GL_TRUE);
-  }
+  stats_.shadows = DrawDiscs(blobs_, viewProj, {1, 0, 0}, {0, 0, 1});
+}
+
+int GpuRenderer::DrawDiscs(const std::vector<float>& discs, const glm::mat4& viewProj,
+                           const glm::vec3& axisU, const glm::vec3& axisV) {
+  if (discs.empty()) return 0;
+  // Blended over the opaque pass, tested against it but leaving depth alone.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(discProgram_);
+  glUniformMatrix4fv(U(discProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3f(U(discProgram_, "uAxisU"), axisU.x, axisU.y, axisU.z);
+  glUniform3f(U(discProgram_, "uAxisV"), axisV.x, axisV.y, axisV.z);
+  Upload(pointVbo_, discs);
+  glBindVertexArray(quadVao_);
+  auto count = GLsizei(discs.size() / kPointFloats);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  return int(count);
 }
 
 void GpuRenderer::DrawParticles(World& world, const glm::mat4& viewProj, const Camera& camera) {
@@ -454,22 +460,8 @@ void GpuRenderer::DrawParticles(World& world, const glm::mat4& viewProj, const C
       Push(scratch_, ps->ColorAt(p).ToVec4());
     }
   }
-  if (scratch_.empty()) return;
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glUseProgram(particleProgram_);
-  glUniformMatrix4fv(U(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glm::vec3 right = camera.transform()->right(), up = camera.transform()->up();
-  glUniform3f(U(particleProgram_, "uAxisU"), right.x, right.y, right.z);
-  glUniform3f(U(particleProgram_, "uAxisV"), up.x, up.y, up.z);
-  Upload(pointVbo_, scratch_);
-  glBindVertexArray(quadVao_);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(scratch_.size() / kPointFloats));
-  ++stats_.drawCalls;
-  stats_.particles = int(scratch_.size() / kPointFloats);
-  glDepthMask(GL_TRUE);
+  stats_.particles =
+      DrawDiscs(scratch_, viewProj, camera.transform()->right(), camera.transform()->up());
 }
 
 void GpuRenderer::Draw2D(const DrawList2D& list, int width, int height) {

@@ -44,6 +44,10 @@ class GpuRenderer {
                   const class Camera& camera);
   void DrawParticles(World& world, const glm::mat4& viewProj, const class Camera& camera);
   void Draw2D(const DrawList2D& list, int width, int height);
+  // Soft discs spanned by two axes (blob shadows on the floor, camera-facing particles);
+  // returns how many were drawn.
+  int DrawDiscs(const std::vector<float>& discs, const glm::mat4& viewProj, const glm::vec3& axisU,
+                const glm::vec3& axisV);
   void UploadTextures();
 
   struct Mesh {
@@ -53,7 +57,7 @@ class GpuRenderer {
   // Fine then coarse version of each primitive.
   static constexpr int kMeshCount = kPrimitiveCount * 2;
   std::array<Mesh, kMeshCount> meshes_{};
-  uint32_t meshProgram_ = 0, blobProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
+  uint32_t meshProgram_ = 0, discProgram_ = 0, uiProgram_ = 0;
   uint32_t instanceVbo_ = 0;
   uint32_t quadVao_ = 0, quadVbo_ = 0;  // unit corner quad for blobs and particles
   uint32_t pointVbo_ = 0;               // per-instance data of blobs and particles
