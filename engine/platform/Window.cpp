@@ -101,6 +101,8 @@ Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(kSubsystems);
+  // The last user of SDL also releases its global state (the session bus connection).
+  if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 void Window::MakeCurrent() {
