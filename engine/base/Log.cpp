@@ -89,11 +89,23 @@ void Log::Write(LogLevel level, std::string_view message) {
   std::fflush(stream);
 }
 
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-int Log::Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }
-void Log::ResetCounts() { State().counts = {}; }
-std::string Log::StripMarkup(std::string_view text) { return Convert(text, false); }
-std::string Log::ToAnsi(std::string_view text) { return Convert(text, true); }
+void Log::SetSink(Sink sink) {
+  State().sink = std::move(sink);
+}
+void Log::SetConsoleLevel(LogLevel level) {
+  State().consoleLevel = level;
+}
+int Log::Count(LogLevel level) {
+  return State().counts[static_cast<int>(level)];
+}
+void Log::ResetCounts() {
+  State().counts = {};
+}
+std::string Log::StripMarkup(std::string_view text) {
+  return Convert(text, false);
+}
+std::string Log::ToAnsi(std::string_view text) {
+  return Convert(text, true);
+}
 
 }  // namespace engine

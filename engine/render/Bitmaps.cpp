@@ -20,7 +20,9 @@ TextLayoutFn& Layout() {
 }
 }  // namespace
 
-void SetTextLayout(TextLayoutFn fn) { Layout() = std::move(fn); }
+void SetTextLayout(TextLayoutFn fn) {
+  Layout() = std::move(fn);
+}
 
 glm::vec2 LayoutText(const std::string& richText, const TextStyle& style, glm::vec2 origin,
                      DrawList2D* out) {

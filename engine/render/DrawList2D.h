@@ -17,7 +17,7 @@ enum class Texture2D : uint8_t {
 
 // One textured, coloured quad in screen pixels (origin top-left, y down).
 struct Quad2D {
-  glm::vec2 min, max;        // screen rectangle
+  glm::vec2 min, max;  // screen rectangle
   glm::vec2 uvMin{0}, uvMax{1};
   Color color;
   Texture2D texture = Texture2D::White;

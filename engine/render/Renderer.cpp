@@ -7,6 +7,8 @@ Color Renderer::GetColor(const std::string& property) const {
   return it == colors_.end() ? Color::Clear() : it->second;
 }
 
-void Renderer::SetColor(const std::string& property, const Color& c) { colors_[property] = c; }
+void Renderer::SetColor(const std::string& property, const Color& c) {
+  colors_[property] = c;
+}
 
 }  // namespace engine

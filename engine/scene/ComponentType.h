@@ -85,6 +85,6 @@ class ComponentRegistry {
 }  // namespace engine
 
 // Registers a component class under its own name for scene files; place once in its .cpp.
-#define MEADOW_COMPONENT(Type)                                       \
+#define MEADOW_COMPONENT(Type)                                     \
   [[maybe_unused]] static const bool meadow_registered_##Type##_ = \
       ::engine::ComponentRegistry::Register<Type>(#Type)

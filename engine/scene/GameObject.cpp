@@ -4,7 +4,9 @@
 
 namespace engine {
 
-GameObject::~GameObject() { MarkDestroyed(); }
+GameObject::~GameObject() {
+  MarkDestroyed();
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
@@ -52,9 +54,15 @@ std::string GameObject::Path() const {
   return path;
 }
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
-const std::string& Component::TypeName() const { return type_->name; }
+Transform* Component::transform() const {
+  return gameObject_->transform();
+}
+World& Component::world() const {
+  return gameObject_->world();
+}
+const std::string& Component::TypeName() const {
+  return type_->name;
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();

@@ -41,8 +41,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) : anchor_(target ? AnchorOf(target) : nullptr), ptr_(target) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   T* Get() const { return anchor_ && anchor_->object ? ptr_ : nullptr; }
   T* operator->() const { return Get(); }

@@ -31,8 +31,12 @@ World::~World() {
   if (CurrentSlot() == this) CurrentSlot() = previousCurrent_;
 }
 
-World* World::Current() { return CurrentSlot(); }
-void World::MakeCurrent() { CurrentSlot() = this; }
+World* World::Current() {
+  return CurrentSlot();
+}
+void World::MakeCurrent() {
+  CurrentSlot() = this;
+}
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject());
@@ -87,7 +91,9 @@ GameObject* World::Find(std::string_view path) const {
   return nullptr;
 }
 
-void World::AddRoot(Transform* t) { roots_.push_back(t); }
+void World::AddRoot(Transform* t) {
+  roots_.push_back(t);
+}
 
 void World::RemoveRoot(Transform* t) {
   auto it = std::find(roots_.begin(), roots_.end(), t);
@@ -126,7 +132,7 @@ void World::DisableComponent(Component* c) {
 
 void World::Register(Component* c) {
   const ComponentType& t = *c->type_;
-  auto add = [&](std::vector<Component*>& list, int Component::* slot) {
+  auto add = [&](std::vector<Component*>& list, int Component::*slot) {
     if (c->*slot >= 0) return;
     c->*slot = static_cast<int>(list.size());
     list.push_back(c);
@@ -138,7 +144,7 @@ void World::Register(Component* c) {
 }
 
 void World::Unregister(Component* c) {
-  auto remove = [&](std::vector<Component*>& list, int Component::* slot) {
+  auto remove = [&](std::vector<Component*>& list, int Component::*slot) {
     if (c->*slot < 0) return;
     list[c->*slot] = nullptr;
     c->*slot = -1;
@@ -150,7 +156,7 @@ void World::Unregister(Component* c) {
   remove(starters_, &Component::startSlot_);
 }
 
-void World::Compact(std::vector<Component*>& list, int Component::* slot) {
+void World::Compact(std::vector<Component*>& list, int Component::*slot) {
   size_t out = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     if (!list[i]) continue;

@@ -150,7 +150,7 @@ class World {
   void DestroyObjectNow(GameObject* object);
   void DestroyComponentNow(Component* c);
   void FlushDestroys();
-  void Compact(std::vector<Component*>& list, int Component::* slot);
+  void Compact(std::vector<Component*>& list, int Component::*slot);
   template <class F>
   void RunList(std::vector<Component*>& list, F&& call);
 
@@ -178,7 +178,9 @@ class World {
 };
 
 // Shorthands on the current world, for game code.
-inline void Destroy(Object* target, float delay = 0) { World::Current()->Destroy(target, delay); }
+inline void Destroy(Object* target, float delay = 0) {
+  World::Current()->Destroy(target, delay);
+}
 inline GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr) {
   return World::Current()->Instantiate(original, parent);
 }

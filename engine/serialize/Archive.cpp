@@ -93,13 +93,20 @@ void Archive::Problem(const std::string& path, const std::string& message, bool 
 
 std::string Archive::TypeOf(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::number_float: return "a decimal number";
-    default: return "an integer";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::number_float:
+      return "a decimal number";
+    default:
+      return "an integer";
   }
 }
 
@@ -227,8 +234,8 @@ void Archive::Read(const Json& j, AnimationCurve& v, const std::string& path) {
   for (size_t i = 0; i < j.size(); ++i) {
     float f[4] = {0, 0, 0, 0};
     if (!Numbers(j[i], 2, 4, f)) {
-      Problem(path + "[" + std::to_string(i) + "]",
-              "expected [time, value, inTangent, outTangent]", true);
+      Problem(path + "[" + std::to_string(i) + "]", "expected [time, value, inTangent, outTangent]",
+              true);
       return;
     }
     curve.keys.push_back({f[0], f[1], f[2], f[3]});
@@ -281,8 +288,7 @@ float AnimationCurve::Evaluate(float t) const {
   if (dt <= 0) return b.value;
   float s = (t - a.time) / dt;
   float s2 = s * s, s3 = s2 * s;
-  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
-        h11 = s3 - s2;
+  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
   return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
 }
 

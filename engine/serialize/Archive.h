@@ -59,12 +59,12 @@ struct EnumNames {
 };
 
 // Gives an enumeration of consecutive values from 0 its names in scene files.
-#define MEADOW_ENUM_NAMES(E, ...)                                                   \
-  template <>                                                                       \
-  struct engine::EnumNames<E> {                                                     \
-    static constexpr const char* const list[] = {__VA_ARGS__};                      \
-    static constexpr const char* const* names = list;                               \
-    static constexpr size_t count = sizeof(list) / sizeof(list[0]);                 \
+#define MEADOW_ENUM_NAMES(E, ...)                                   \
+  template <>                                                       \
+  struct engine::EnumNames<E> {                                     \
+    static constexpr const char* const list[] = {__VA_ARGS__};      \
+    static constexpr const char* const* names = list;               \
+    static constexpr size_t count = sizeof(list) / sizeof(list[0]); \
   }
 
 // A key frame of an animation curve.
@@ -81,7 +81,10 @@ struct AnimationCurve {
 };
 
 template <class T>
-concept Record = requires(T& t, Archive& a) { t.Serialize(a); } && !std::is_base_of_v<Object, T>;
+concept Record = requires(T& t, Archive& a) {
+  t.Serialize(a);
+}
+&&!std::is_base_of_v<Object, T>;
 
 // Reads or writes the fields of one component, asset or record from a JSON object. Each
 // class lists its fields once: a("speed", speed)("target", target); and the same list
@@ -149,7 +152,7 @@ class Archive {
   void Write(Json& j, const AuthoredEvent& v);
 
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Read(const Json& j, E& v, const std::string& path) {
     using U = std::underlying_type_t<E>;
     if (j.is_number_integer()) {
@@ -168,7 +171,7 @@ class Archive {
     Problem(path, "expected an enumeration value, got " + TypeOf(j), true);
   }
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Write(Json& j, E v) {
     auto i = static_cast<size_t>(v);
     if (EnumNames<E>::names && i < EnumNames<E>::count)
@@ -188,7 +191,7 @@ class Archive {
   }
 
   template <class T>
-    requires std::is_base_of_v<Asset, T>
+  requires std::is_base_of_v<Asset, T>
   void Read(const Json& j, T*& v, const std::string& path) {
     Asset* out = nullptr;
     if (!ReadAssetValue(j, out, path)) return;
@@ -200,10 +203,8 @@ class Archive {
     v = typed;
   }
   template <class T>
-    requires std::is_base_of_v<Asset, T>
-  void Write(Json& j, T* const& v) {
-    j = context_.WriteAsset(v);
-  }
+  requires std::is_base_of_v<Asset, T>
+  void Write(Json& j, T* const& v) { j = context_.WriteAsset(v); }
 
   template <class T>
   void Read(const Json& j, std::vector<T>& v, const std::string& path) {

@@ -37,8 +37,12 @@ Asset* AssetDatabase::Add(const std::string& name, std::unique_ptr<Asset> asset)
   return it->second.get();
 }
 
-void AssetDatabase::Clear() { S().assets.clear(); }
-void AssetDatabase::SetFileLoader(FileLoader loader) { S().loader = std::move(loader); }
+void AssetDatabase::Clear() {
+  S().assets.clear();
+}
+void AssetDatabase::SetFileLoader(FileLoader loader) {
+  S().loader = std::move(loader);
+}
 
 std::unique_ptr<Asset> AssetDatabase::Create(const std::string& typeName) {
   auto it = Types().find(typeName);

@@ -34,7 +34,8 @@ class AssetDatabase {
   static void Clear();
 
   // How an asset file is read; installed by the scene-file loader.
-  using FileLoader = std::function<std::unique_ptr<Asset>(const std::string& name, std::string& error)>;
+  using FileLoader =
+      std::function<std::unique_ptr<Asset>(const std::string& name, std::string& error)>;
   static void SetFileLoader(FileLoader loader);
 
   // Asset classes by their name in files.
@@ -51,6 +52,6 @@ class AssetDatabase {
 
 }  // namespace engine
 
-#define MEADOW_ASSET(Type)                                         \
+#define MEADOW_ASSET(Type)                                    \
   [[maybe_unused]] static const bool meadow_asset_##Type##_ = \
       ::engine::AssetDatabase::RegisterType<Type>(#Type)

@@ -10,10 +10,13 @@ std::vector<MethodRegistry::Method>& Methods() {
   return methods;
 }
 
-void SetActiveOf(GameObject* g, bool v) { g->SetActive(v); }
+void SetActiveOf(GameObject* g, bool v) {
+  g->SetActive(v);
+}
 struct GameObjectMethods {
   GameObjectMethods() {
-    Methods().push_back({"SetActive", [](Object* o) { return dynamic_cast<GameObject*>(o) != nullptr; },
+    Methods().push_back({"SetActive",
+                         [](Object* o) { return dynamic_cast<GameObject*>(o) != nullptr; },
                          [](Object* o, const EventArg& a) {
                            if (auto* b = std::get_if<bool>(&a))
                              SetActiveOf(static_cast<GameObject*>(o), *b);
@@ -110,11 +113,20 @@ void AuthoredEvent::Serialize(Archive& a) {
     if (auto it = e.find("arg"); it != e.end()) {
       const Json& v = *it;
       switch (m->argKind) {
-        case 1: if (v.is_number_integer()) arg = v.get<int>(); break;
-        case 2: if (v.is_number()) arg = v.get<float>(); break;
-        case 3: if (v.is_boolean()) arg = v.get<bool>(); break;
-        case 4: if (v.is_string()) arg = v.get<std::string>(); break;
-        default: break;
+        case 1:
+          if (v.is_number_integer()) arg = v.get<int>();
+          break;
+        case 2:
+          if (v.is_number()) arg = v.get<float>();
+          break;
+        case 3:
+          if (v.is_boolean()) arg = v.get<bool>();
+          break;
+        case 4:
+          if (v.is_string()) arg = v.get<std::string>();
+          break;
+        default:
+          break;
       }
       if (std::holds_alternative<std::monostate>(arg)) {
         a.Problem(path + ".arg", "argument does not fit method \"" + method + "\"");

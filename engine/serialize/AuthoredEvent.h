@@ -88,6 +88,6 @@ class AuthoredEvent {
 }  // namespace engine
 
 // Makes Type::Method bindable from scene files as "Method".
-#define MEADOW_METHOD(Type, Method)                                         \
+#define MEADOW_METHOD(Type, Method)                                       \
   [[maybe_unused]] static const bool meadow_method_##Type##_##Method##_ = \
       ::engine::MethodRegistry::Register<Type>(#Method, &Type::Method)

@@ -15,17 +15,33 @@ float Time::deltaTime() {
   const TimeState& t = T();
   return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-float Time::timeScale() { return T().timeScale; }
-void Time::SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0 : scale; }
+float Time::unscaledDeltaTime() {
+  return T().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+  return T().fixedDeltaTime;
+}
+float Time::timeScale() {
+  return T().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  T().timeScale = scale < 0 ? 0 : scale;
+}
 float Time::time() {
   const TimeState& t = T();
   return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
 }
-float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
-int64_t Time::frameCount() { return T().frameCount; }
-int Time::targetFrameRate() { return T().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
+float Time::unscaledTime() {
+  return static_cast<float>(T().unscaledTime);
+}
+int64_t Time::frameCount() {
+  return T().frameCount;
+}
+int Time::targetFrameRate() {
+  return T().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+  T().targetFrameRate = fps;
+}
 
 }  // namespace engine

@@ -10,9 +10,9 @@ struct TimeState {
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
-  double time = 0;            // scaled seconds since the world started
-  double unscaledTime = 0;    // real seconds since the world started
-  double fixedTime = 0;       // scaled time of the current fixed step
+  double time = 0;          // scaled seconds since the world started
+  double unscaledTime = 0;  // real seconds since the world started
+  double fixedTime = 0;     // scaled time of the current fixed step
   int64_t frameCount = 0;
   bool inFixedStep = false;
   // Longest frame the scaled clock accepts; slower frames are treated as this long.

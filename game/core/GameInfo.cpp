@@ -2,6 +2,8 @@
 
 namespace Game {
 
-const char* Title() { return kTitle; }
+const char* Title() {
+  return kTitle;
+}
 
 }  // namespace Game

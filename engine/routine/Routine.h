@@ -1,0 +1,103 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+#include "engine/routine/NextFrame.h"
+#include "engine/routine/RoutineHandle.h"
+#include "engine/routine/RoutineWait.h"
+#include "engine/routine/WaitForSeconds.h"
+#include "engine/routine/WaitForSecondsRealtime.h"
+
+namespace engine {
+
+class Component;
+class RoutineTask;
+
+// The return type of a timed routine. A routine does nothing until it is started with
+// StartRoutine (or awaited by a running routine); it owns its coroutine frame until then.
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct WaitAwaiter {
+    RoutineWait wait;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Handle h) const noexcept;
+    void await_resume() const noexcept {}
+  };
+
+  // Runs a nested routine in the same task and continues when it ends.
+  struct NestedAwaiter {
+    Handle child;
+    ~NestedAwaiter();
+    NestedAwaiter(Handle h) : child(h) {}
+    NestedAwaiter(NestedAwaiter&& o) noexcept : child(std::exchange(o.child, {})) {}
+    NestedAwaiter& operator=(NestedAwaiter&&) = delete;
+    bool await_ready() const noexcept { return !child || child.done(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume();
+  };
+
+  struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_resume() const noexcept {}
+  };
+
+  struct promise_type {
+    RoutineTask* task = nullptr;
+    std::coroutine_handle<> continuation;
+    std::exception_ptr error;
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    WaitAwaiter await_transform(WaitForSeconds w) {
+      return {{RoutineWait::Clock::Scaled, w.seconds}};
+    }
+    WaitAwaiter await_transform(WaitForSecondsRealtime w) {
+      return {{RoutineWait::Clock::Realtime, w.seconds}};
+    }
+    WaitAwaiter await_transform(NextFrame) { return {{RoutineWait::Clock::NextFrame, 0}}; }
+    NestedAwaiter await_transform(Routine&& r) { return NestedAwaiter(r.Release()); }
+    NestedAwaiter await_transform(Routine& r) { return NestedAwaiter(r.Release()); }
+  };
+
+  Routine() = default;
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  ~Routine() { Reset(); }
+
+  bool valid() const { return static_cast<bool>(handle_); }
+  // Hands the frame over to the caller, who destroys it.
+  Handle Release() { return std::exchange(handle_, {}); }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+// Starts a routine on a component: it runs at once up to its first wait, then resumes after
+// the world's Updates. Its object going inactive or being destroyed stops it for good.
+// An inactive or missing owner logs a warning and returns an empty handle.
+RoutineHandle StartRoutine(Component* owner, Routine routine);
+// Stops every routine started on the owner.
+void StopAllRoutines(Component* owner);
+
+}  // namespace engine

@@ -1,0 +1,484 @@
+#include "engine/save/SaveStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/save/SaveRefContext.h"
+#include "engine/scene/World.h"
+#include "engine/serialize/Archive.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stored type tags are the positions in SaveStore::Value plus one: append, never reorder.
+constexpr const char* kTypeNames[] = {"boolean", "integer", "float", "string", "record"};
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+  ~Statement() { sqlite3_finalize(s_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK; }
+  int rc() const { return rc_; }
+  int Step() { return rc_ = sqlite3_step(s_); }
+  sqlite3_stmt* get() const { return s_; }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+  int rc_;
+};
+
+bool IsDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+bool IsBusy(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Renames a damaged database (and the journal that belongs to it) out of the way so a
+// fresh save can start without replaying the old journal into it.
+bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
+  std::string base = file.string() + ".corrupt-" + Timestamp();
+  aside = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+  fs::rename(file, aside, ec);
+  if (ec) {
+    error = "cannot move the damaged save " + file.string() + " aside: " + ec.message();
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-journal"}) {
+    fs::path side = file.string() + suffix;
+    if (!fs::exists(side, ec)) continue;
+    fs::rename(side, aside.string() + suffix, ec);
+    if (ec) fs::remove(side, ec);
+  }
+  fs::remove(file.string() + "-shm", ec);
+  return true;
+}
+
+bool WritableDirectory(const fs::path& dir, std::string& error) {
+  fs::path probe = dir / (".write-test-" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+  if (fd < 0) {
+    error = "save directory " + dir.string() + " is not writable: " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
+SaveStore::~SaveStore() {
+  Close();
+}
+
+namespace {
+struct MainStore {
+  SaveStore store;
+  bool opened = false;  // opened, or tried to
+};
+MainStore& MainState() {
+  static MainStore state;
+  return state;
+}
+}  // namespace
+
+SaveStore& SaveStore::Main() {
+  MainStore& state = MainState();
+  if (!state.opened) {
+    state.opened = true;
+    std::string error;
+    if (!state.store.Open({}, &error))
+      Log::Error("save: " + error + "; progress of this session will not be kept");
+  }
+  return state.store;
+}
+
+bool SaveStore::OpenMain(const fs::path& directory, std::string* error) {
+  MainStore& state = MainState();
+  state.opened = true;
+  return state.store.Open(directory, error);
+}
+
+fs::path SaveStore::DefaultDirectory() {
+  // Relative values are to be ignored, as the base directory rules say.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+    return fs::path(xdg) / "meadow-market";
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return fs::path(home) / ".local" / "share" / "meadow-market";
+  return {};
+}
+
+bool SaveStore::Open(const fs::path& directory, std::string* error, Sync sync) {
+  Close();
+  std::string message;
+  auto fail = [&](std::string text) {
+    CloseDatabase();
+    file_.clear();
+    values_.clear();
+    if (error)
+      *error = std::move(text);
+    else
+      Log::Error("save: " + text);
+    return false;
+  };
+
+  fs::path dir = directory.empty() ? DefaultDirectory() : directory;
+  if (dir.empty()) return fail("no save directory: neither XDG_DATA_HOME nor HOME is set");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return fail("cannot create save directory " + dir.string() + ": " + ec.message());
+  if (!WritableDirectory(dir, message)) return fail(message);
+
+  file_ = dir / kFileName;
+  OpenResult result = OpenFile(sync, message);
+  if (result == OpenResult::Damaged) {
+    CloseDatabase();
+    fs::path aside;
+    std::string moveError;
+    if (!MoveAside(file_, aside, moveError)) return fail(message + "; " + moveError);
+    Log::Error("save: " + file_.string() + " is damaged (" + message + "); moved it to " +
+               aside.string() + " and starting a fresh save");
+    result = OpenFile(sync, message);
+  }
+  if (result != OpenResult::Ok) return fail(message);
+  warnedClosed_ = false;
+  return true;
+}
+
+SaveStore::OpenResult SaveStore::OpenFile(Sync sync, std::string& error) {
+  const std::string where = file_.string();
+  int rc =
+      sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    error = "cannot open " + where + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    return OpenResult::Failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  auto problem = [&](int code, const std::string& what) {
+    if (IsBusy(code)) {
+      error = where + " is in use by another running copy of the game";
+      return OpenResult::Failed;
+    }
+    error = what + ": " + sqlite3_errmsg(db_);
+    return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+  };
+
+  // One game at a time: an exclusive lock, held until Close, keeps a second copy from
+  // overwriting this one's progress.
+  if (int c = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr))
+    return problem(c, "cannot lock " + where);
+  // Runs a pragma that answers one row; false with `failure` set when it cannot.
+  OpenResult failure = OpenResult::Failed;
+  auto ask = [&](const char* sql, const char* what, std::string& answer) {
+    Statement s(db_, sql);
+    if (!s.ok() || s.Step() != SQLITE_ROW) {
+      failure = problem(s.rc(), what + where);
+      return false;
+    }
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    answer = text ? text : "";
+    return true;
+  };
+  std::string answer;
+  // The first read of the file: a file that is not a database shows here.
+  if (!ask("PRAGMA journal_mode=WAL", "cannot read ", answer)) return failure;
+  if (answer != "wal") {
+    error = "cannot switch " + where + " to a write-ahead journal";
+    return OpenResult::Failed;
+  }
+  const char* syncSql =
+      sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+  if (int c = sqlite3_exec(db_, syncSql, nullptr, nullptr, nullptr))
+    return problem(c, "cannot configure " + where);
+  if (!ask("PRAGMA integrity_check(1)", "cannot check ", answer)) return failure;
+  if (answer != "ok") {
+    error = "integrity check failed: " + answer;
+    return OpenResult::Damaged;
+  }
+  if (!ask("PRAGMA user_version", "cannot read ", answer)) return failure;
+  const int version = std::atoi(answer.c_str());
+  if (version > kSchemaVersion) {
+    // Kept as it is: an older build must not rewrite what a newer one saved.
+    error = where + " was saved by a newer version of the game (save format " +
+            std::to_string(version) + ", this build reads up to " + std::to_string(kSchemaVersion) +
+            "); update the game to continue this save";
+    return OpenResult::Failed;
+  }
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    error = where + " is read-only";
+    return OpenResult::Failed;
+  }
+  // Migrations from older formats go here, one step per version, inside this transaction.
+  const char* schema =
+      "BEGIN IMMEDIATE;"
+      "CREATE TABLE IF NOT EXISTS entries("
+      "  key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+      "PRAGMA user_version=1;"
+      "COMMIT;";
+  static_assert(kSchemaVersion == 1, "update the schema script");
+  if (int c = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr)) {
+    OpenResult r = problem(c, "cannot write " + where);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return r;
+  }
+  if (int c = sqlite3_prepare_v2(
+          db_, "INSERT OR REPLACE INTO entries(key, type, value) VALUES(?1, ?2, ?3)", -1, &put_,
+          nullptr))
+    return problem(c, "unexpected table layout in " + where);
+  if (int c = sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &delete_, nullptr))
+    return problem(c, "unexpected table layout in " + where);
+  return LoadAll(error) ? OpenResult::Ok : OpenResult::Failed;
+}
+
+bool SaveStore::LoadAll(std::string& error) {
+  values_.clear();
+  warned_.clear();
+  Statement all(db_, "SELECT key, type, value FROM entries");
+  if (!all.ok()) {
+    error = "cannot read " + file_.string() + ": " + sqlite3_errmsg(db_);
+    return false;
+  }
+  sqlite3_stmt* s = all.get();
+  while (all.Step() == SQLITE_ROW) {
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                    sqlite3_column_bytes(s, 0));
+    int type = sqlite3_column_int(s, 1);
+    int storage = sqlite3_column_type(s, 2);
+    sqlite3_int64 i = sqlite3_column_int64(s, 2);
+    std::string text;
+    if (storage == SQLITE_TEXT)
+      text.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                  sqlite3_column_bytes(s, 2));
+    bool good = true;
+    switch (type) {
+      case 1:
+        good = storage == SQLITE_INTEGER && (i == 0 || i == 1);
+        if (good) values_.emplace(key, Value(std::in_place_index<0>, i != 0));
+        break;
+      case 2:
+        good = storage == SQLITE_INTEGER && i >= std::numeric_limits<int>::min() &&
+               i <= std::numeric_limits<int>::max();
+        if (good) values_.emplace(key, Value(std::in_place_index<1>, static_cast<int>(i)));
+        break;
+      case 3:
+        // SQLite keeps a NaN as NULL.
+        good = storage == SQLITE_FLOAT || storage == SQLITE_INTEGER || storage == SQLITE_NULL;
+        if (good)
+          values_.emplace(
+              key, Value(std::in_place_index<2>,
+                         storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                : static_cast<float>(sqlite3_column_double(s, 2))));
+        break;
+      case 4:
+        good = storage == SQLITE_TEXT;
+        if (good) values_.emplace(key, Value(std::in_place_index<3>, std::move(text)));
+        break;
+      case 5: {
+        auto record = nlohmann::json::parse(text, nullptr, false);
+        good = storage == SQLITE_TEXT && record.is_object();
+        if (good) values_.emplace(key, Value(std::in_place_index<4>, std::move(record)));
+        break;
+      }
+      default:
+        good = false;
+    }
+    if (!good)
+      Log::Warning(Str("save: ", file_.string(), ": key \"", key,
+                       "\" holds unreadable data; it is ignored until written again"));
+  }
+  if (all.rc() != SQLITE_DONE) {
+    error = "cannot read " + file_.string() + ": " + sqlite3_errmsg(db_);
+    return false;
+  }
+  return true;
+}
+
+void SaveStore::CloseDatabase() {
+  sqlite3_finalize(put_);
+  sqlite3_finalize(delete_);
+  put_ = delete_ = nullptr;
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void SaveStore::Close() {
+  CloseDatabase();
+  file_.clear();
+  values_.clear();
+  warned_.clear();
+}
+
+bool SaveStore::Put(std::string_view key, Value value) {
+  warned_.erase(std::string(key));
+  auto it = values_.find(key);
+  if (it == values_.end())
+    it = values_.emplace(std::string(key), std::move(value)).first;
+  else
+    it->second = std::move(value);
+  if (!db_) {
+    if (!warnedClosed_)
+      Log::Warning(Str("save: no save file is open; \"", key, "\" is kept for this session only"));
+    warnedClosed_ = true;
+    return false;
+  }
+  const Value& v = it->second;
+  std::string record;
+  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(put_, 2, static_cast<int>(v.index()) + 1);
+  switch (v.index()) {
+    case 0:
+      sqlite3_bind_int(put_, 3, std::get<0>(v) ? 1 : 0);
+      break;
+    case 1:
+      sqlite3_bind_int(put_, 3, std::get<1>(v));
+      break;
+    case 2:
+      sqlite3_bind_double(put_, 3, std::get<2>(v));
+      break;
+    case 3: {
+      const std::string& s = std::get<3>(v);
+      sqlite3_bind_text(put_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+      break;
+    }
+    default:
+      record = std::get<4>(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      sqlite3_bind_text(put_, 3, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
+  }
+  return Run(put_, "write", key);
+}
+
+bool SaveStore::Run(sqlite3_stmt* statement, const char* action, std::string_view key) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (rc == SQLITE_DONE) return true;
+  Log::Error(Str("save: cannot ", action, " \"", key, "\" in ", file_.string(), ": ",
+                 sqlite3_errmsg(db_)));
+  return false;
+}
+
+template <class T>
+const T* SaveStore::Find(std::string_view key, const char* wanted) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return nullptr;
+  if (auto* v = std::get_if<T>(&it->second)) return v;
+  if (warned_.insert(std::string(key)).second)
+    Log::Warning(Str("save: key \"", key, "\" holds a ", kTypeNames[it->second.index()], ", not a ",
+                     wanted, "; using the default"));
+  return nullptr;
+}
+
+bool SaveStore::SetBool(std::string_view key, bool value) {
+  return Put(key, Value(value));
+}
+bool SaveStore::SetInt(std::string_view key, int value) {
+  return Put(key, Value(value));
+}
+bool SaveStore::SetFloat(std::string_view key, float value) {
+  return Put(key, Value(value));
+}
+bool SaveStore::SetString(std::string_view key, std::string_view value) {
+  return Put(key, Value(std::in_place_index<3>, value));
+}
+
+bool SaveStore::GetBool(std::string_view key, bool fallback) const {
+  auto* v = Find<bool>(key, "boolean");
+  return v ? *v : fallback;
+}
+int SaveStore::GetInt(std::string_view key, int fallback) const {
+  auto* v = Find<int>(key, "integer");
+  return v ? *v : fallback;
+}
+float SaveStore::GetFloat(std::string_view key, float fallback) const {
+  auto* v = Find<float>(key, "float");
+  return v ? *v : fallback;
+}
+std::string SaveStore::GetString(std::string_view key, std::string_view fallback) const {
+  auto* v = Find<std::string>(key, "string");
+  return v ? *v : std::string(fallback);
+}
+
+bool SaveStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+bool SaveStore::DeleteKey(std::string_view key) {
+  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  warned_.erase(std::string(key));
+  if (!db_) return false;
+  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  return Run(delete_, "delete", key);
+}
+
+namespace {
+World* WorldOf(const Component& component) {
+  return component.gameObject() ? &component.gameObject()->world() : World::Current();
+}
+}  // namespace
+
+bool SaveStore::SaveRecord(std::string_view key, Component& component,
+                           const std::vector<std::string>& fields) {
+  SaveRefContext context(WorldOf(component));
+  Json all = Json::object();
+  // No path: paths only name fields in read problems, and building them costs.
+  Archive writer(Archive::Mode::Write, all, context);
+  component.Serialize(writer);
+  Json record = Json::object();
+  std::string missing;
+  if (fields.empty()) record = std::move(all);
+  for (const std::string& name : fields) {
+    auto it = all.find(name);
+    if (it == all.end())
+      missing += (missing.empty() ? "" : ", ") + name;
+    else
+      record[name] = std::move(*it);
+  }
+  if (!missing.empty()) {
+    Log::Error(Str("save: cannot save record \"", key, "\": ", component.TypeName(),
+                   " has no field ", missing));
+    return false;
+  }
+  return Put(key, Value(std::in_place_index<4>, std::move(record)));
+}
+
+bool SaveStore::LoadRecord(std::string_view key, Component& component) const {
+  const Json* stored = Find<Json>(key, "record");
+  if (!stored) return false;
+  SaveRefContext context(WorldOf(component));
+  Json record = *stored;
+  context.ClearMissing(record, std::string(key));
+  Archive reader(Archive::Mode::Read, record, context, std::string(key));
+  component.Serialize(reader);
+  for (const std::string& problem : context.errors)
+    Log::Warning("save: record \"" + std::string(key) + "\": " + problem + " (skipped)");
+  return true;
+}
+
+}  // namespace engine
