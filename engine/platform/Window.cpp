@@ -41,14 +41,16 @@ int MouseButton(Uint8 sdl) {
 std::unique_ptr<Window> Window::Create(const Options& options, std::string& error) {
   // Without a display SDL would fall back to its offscreen driver and run an invisible
   // game; only offscreen work (screenshots) may use that.
-  bool noDisplay = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
-                   !std::getenv("WAYLAND_DISPLAY");
+  bool noDisplay =
+      !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
   if (noDisplay && !options.hidden) {
     error = "no display available (DISPLAY is not set); run with --headless";
     return nullptr;
   }
   if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
+  int failed = SDL_InitSubSystem(kSubsystems);
+  if (noDisplay) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // only for this window
+  if (failed != 0) {
     error = std::string("no display available (") + SDL_GetError() + "); run with --headless";
     return nullptr;
   }
