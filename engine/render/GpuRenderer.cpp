@@ -1,7 +1,6 @@
 #include "engine/render/GpuRenderer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Bitmaps.h"
