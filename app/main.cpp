@@ -1,14 +1,18 @@
 #include <CLI/CLI.hpp>
 
+#include "app/Windowed.h"
 #include "engine/platform/Application.h"
+#include "engine/render/DemoScene.h"
 #include "engine/serialize/SceneFiles.h"
 #include "game/core/GameInfo.h"
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
-  std::string content;
+  std::string content, screenshot;
   double seconds = 0;
   uint64_t seed = 0;
+  int width = 540, height = 960;
+  bool demo = false;
 
   CLI::App cli{std::string(Game::Title()) + ": an idle shop game", "meadow"};
   cli.set_version_flag("--version", std::string(Game::Title()) + " " + MEADOW_VERSION);
@@ -20,6 +24,13 @@ int main(int argc, char** argv) {
   cli.add_option("--content", content, "Content root (scenes/, prefabs/, assets/)");
   auto* seedOption =
       cli.add_option("--seed", seed, "Seed of the random numbers (default: unseeded)");
+  cli.add_option("--screenshot", screenshot,
+                 "After --seconds of headless play, render one frame to this PNG and exit");
+  cli.add_option("--width", width, "Window or screenshot width in pixels")
+      ->check(CLI::Range(1, 8192));
+  cli.add_option("--height", height, "Window or screenshot height in pixels")
+      ->check(CLI::Range(1, 8192));
+  cli.add_flag("--demo", demo, "Show the built-in render demo instead of a scene");
   CLI11_PARSE(cli, argc, argv);
 
   if (*secondsOption) options.seconds = seconds;
@@ -27,6 +38,16 @@ int main(int argc, char** argv) {
   options.contentDir = engine::SceneFiles::ContentRoot(content);
 
   engine::World world;
+  if (demo) {
+    engine::DemoScene::Build(world);
+    if (!screenshot.empty())
+      return RunScreenshot(world, screenshot, static_cast<float>(seconds), width, height);
+    WindowedOptions windowed;
+    windowed.seconds = static_cast<float>(seconds);
+    windowed.width = width;
+    windowed.height = height;
+    return RunWindowed(world, windowed);
+  }
   engine::Application app(options);
   return app.Run(world);
 }

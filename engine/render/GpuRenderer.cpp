@@ -1,0 +1,519 @@
+#include "engine/render/GpuRenderer.h"
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Bitmaps.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GL.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/render/Screen.h"
+#include "engine/render/WorldLabel.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+
+// Lit per vertex: the primitives have smooth normals and few pixels each, and the
+// software rasterizer spends most of a frame in fragment work.
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iRim;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+out vec4 vColor;
+void main() {
+  vec4 w = iModel * vec4(aPos, 1.0);
+  // Inverse-transpose of rotation times scale, without a matrix inverse per vertex.
+  vec3 s2 = vec3(dot(iModel[0].xyz, iModel[0].xyz), dot(iModel[1].xyz, iModel[1].xyz),
+                 dot(iModel[2].xyz, iModel[2].xyz));
+  vec3 n = normalize(mat3(iModel) * (aNormal / max(s2, vec3(1e-8))));
+  vec3 v = normalize(uEye - w.xyz);
+  if (dot(n, v) < 0.0) n = -n;  // the far side of flat meshes
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * iRim.a;
+  vColor = vec4(iColor.rgb * (uAmbient + uLightColor * diffuse) + iRim.rgb * rim, iColor.a);
+  gl_Position = uViewProj * w;
+})";
+
+const char* kMeshFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; })";
+
+// Blobs lie flat on the floor; particles face the camera. Both are soft discs.
+const char* kBlobVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentreRadius;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uAxisU;
+uniform vec3 uAxisV;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+  vLocal = aCorner;
+  vColor = iColor;
+  vec3 p = iCentreRadius.xyz + (uAxisU * aCorner.x + uAxisV * aCorner.y) * iCentreRadius.w;
+  gl_Position = uViewProj * vec4(p, 1.0);
+})";
+
+const char* kBlobFs = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float d = length(vLocal);
+  if (d >= 1.0) discard;
+  fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.2, 1.0, d)));
+})";
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aFill;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vFill;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vFill = aFill;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+})";
+
+// vFill: xy position within the quad (0..1, y down), z radial flag, w fill amount.
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vFill;
+uniform sampler2D uTex;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+  if (vFill.z > 0.5) {
+    vec2 d = vFill.xy - vec2(0.5);
+    float turn = atan(d.x, -d.y) / 6.28318531;  // 0 at the top, clockwise
+    if (turn < 0.0) turn += 1.0;
+    if (turn > vFill.w) discard;
+  }
+  vec4 t = texture(uTex, vUv);
+  if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+  fragColor = t * vColor;
+})";
+
+uint32_t Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+uint32_t Link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader does not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GLint U(uint32_t program, const char* name) {
+  return glGetUniformLocation(program, name);
+}
+
+void Upload(uint32_t vbo, const std::vector<float>& data) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  // Orphan then fill: the driver need not wait for last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
+}
+
+void Push(std::vector<float>& out, const glm::vec4& v) {
+  out.insert(out.end(), {v.x, v.y, v.z, v.w});
+}
+
+constexpr int kMeshInstanceFloats = 24;   // model matrix, colour, rim colour
+constexpr int kPointFloats = 8;           // centre + radius, colour
+constexpr float kCoarseBelowPixels = 40;  // projected size under which coarse meshes do
+
+}  // namespace
+
+std::unique_ptr<GpuRenderer> GpuRenderer::Create(std::string& error) {
+  std::unique_ptr<GpuRenderer> r(new GpuRenderer());
+  if (!r->Init(error)) return nullptr;
+  return r;
+}
+
+bool GpuRenderer::Init(std::string& error) {
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  if (major * 10 + minor < 33) {
+    error = "OpenGL 3.3 is needed, the context offers " + std::to_string(major) + "." +
+            std::to_string(minor);
+    return false;
+  }
+  if (!(meshProgram_ = Link(kMeshVs, kMeshFs, error))) return false;
+  if (!(discProgram_ = Link(kBlobVs, kBlobFs, error))) return false;
+  if (!(uiProgram_ = Link(kUiVs, kUiFs, error))) return false;
+
+  glGenBuffers(1, &instanceVbo_);
+  for (int i = 0; i < kMeshCount; ++i) {
+    PrimitiveMesh pm =
+        PrimitiveMesh::Build(PrimitiveType(i % kPrimitiveCount), i >= kPrimitiveCount);
+    Mesh& m = meshes_[i];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pm.vertices.size() * sizeof(PrimitiveMesh::Vertex)),
+                 pm.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PrimitiveMesh::Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PrimitiveMesh::Vertex),
+                          reinterpret_cast<void*>(sizeof(glm::vec3)));
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pm.indices.size() * sizeof(uint32_t)),
+                 pm.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = int(pm.indices.size());
+    for (int a = 2; a <= 7; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &quadVao_);
+  glBindVertexArray(quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &pointVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
+  for (int a = 1; a <= 2; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kPointFloats * sizeof(float),
+                          reinterpret_cast<void*>(size_t(a - 1) * 4 * sizeof(float)));
+  }
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const GLsizei stride = 12 * sizeof(float);
+  const int sizes[] = {2, 2, 4, 4};
+  size_t offset = 0;
+  for (int a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += size_t(sizes[a]);
+  }
+  glBindVertexArray(0);
+
+  glGenTextures(3, textures_.data());
+  for (uint32_t t : textures_) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  textureChannels_.fill(4);
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+GpuRenderer::~GpuRenderer() {
+  for (Mesh& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  uint32_t buffers[] = {instanceVbo_, quadVbo_, pointVbo_, uiVbo_};
+  glDeleteBuffers(4, buffers);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteTextures(3, textures_.data());
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(discProgram_);
+  glDeleteProgram(uiProgram_);
+}
+
+void GpuRenderer::UploadTextures() {
+  for (int i = 0; i < 3; ++i) {
+    const Bitmap& b = Bitmaps::Get(Texture2D(i));
+    if (b.version == textureVersions_[i] || b.width <= 0 || b.height <= 0) continue;
+    if (b.pixels.size() < size_t(b.width) * size_t(b.height) * size_t(b.channels)) continue;
+    glBindTexture(GL_TEXTURE_2D, textures_[i]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool single = b.channels == 1;
+    glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, b.width, b.height, 0,
+                 single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, b.pixels.data());
+    textureVersions_[i] = b.version;
+    textureChannels_[i] = b.channels;
+  }
+}
+
+void GpuRenderer::Render(World& world, const DrawList2D* overlay, int width, int height) {
+  stats_ = {};
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  Camera* camera = Camera::Main(&world);
+  Color bg = camera ? camera->backgroundColor : Color::Black();
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  DrawList2D labels;
+  if (camera) {
+    glm::mat4 viewProj = camera->viewProjection();
+    glm::vec3 eye = camera->transform()->position();
+    DrawMeshes(world, viewProj, eye, *camera);
+    DrawParticles(world, viewProj, *camera);
+    WorldLabel::DrawAll(*camera, labels);
+  }
+  UploadTextures();
+  Draw2D(labels, width, height);
+  if (overlay) Draw2D(*overlay, width, height);
+  glBindVertexArray(0);
+}
+
+void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm::vec3& eye,
+                             const Camera& camera) {
+  for (auto& b : buckets_) b.clear();
+  blobs_.clear();
+  Light* light = Light::Main(&world);
+  float floorY = light ? light->shadowHeight : 0;
+  float strength = light ? light->shadowStrength : 0.35f;
+  // Frustum planes (normal . p + d >= 0 inside) for culling by bounding sphere.
+  glm::mat4 t = glm::transpose(viewProj);
+  std::array<glm::vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                     t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  glm::vec3 forward = camera.transform()->forward();
+  float pixelsPerUnit =
+      float(Screen::height()) / (2 * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled() || !r->visible) continue;
+    glm::mat4 model = r->transform()->localToWorld();
+    glm::vec3 centre(model[3]);
+    float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                            glm::length(glm::vec3(model[2]))});
+    // Unit primitives reach at most 1.12 from their centre (the cylinder's rim), planes 7.1.
+    float bound = scale * (r->mesh == PrimitiveType::Plane ? 7.1f : 1.12f);
+    bool inside = true;
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -bound) inside = false;
+    if (!inside) {
+      ++stats_.culled;
+      continue;
+    }
+    float distance = glm::dot(centre - eye, forward);
+    bool coarse = distance > 0 && r->mesh != PrimitiveType::Plane &&
+                  scale * pixelsPerUnit / distance < kCoarseBelowPixels;
+    auto& bucket = buckets_[size_t(r->mesh) + (coarse ? kPrimitiveCount : 0)];
+    const float* m = glm::value_ptr(model);
+    bucket.insert(bucket.end(), m, m + 16);
+    Push(bucket, r->GetColor(Renderer::kColor).ToVec4());
+    Push(bucket, r->GetColor(Renderer::kRimColor).ToVec4());
+    if (r->castShadow) {
+      glm::vec3 p = centre;
+      float height = p.y - floorY;
+      if (height < -0.05f) continue;  // below the floor: nothing to shade
+      float radius = std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
+      float fade = std::clamp(1 - height / 6, 0.2f, 1.0f);
+      Push(blobs_, {p.x, floorY + 0.01f, p.z, radius * 0.75f * (1.2f - 0.2f * fade)});
+      Push(blobs_, {0, 0, 0, strength * fade});
+    }
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  // Meshes wind counter-clockwise seen from outside; the flip from the left-handed world
+  // to GL's view space mirrors that, so front faces arrive clockwise.
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+
+  scratch_.clear();
+  for (auto& b : buckets_) scratch_.insert(scratch_.end(), b.begin(), b.end());
+  if (!scratch_.empty()) {
+    Upload(instanceVbo_, scratch_);
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glm::vec3 dir = light ? light->direction() : glm::vec3(0.3f, -1, 0.4f);
+    dir = glm::normalize(dir);
+    Color lc = light ? light->color : Color::White();
+    float li = light ? light->intensity : 1;
+    Color amb = camera.ambientColor;
+    glUniform3f(U(meshProgram_, "uLightDir"), dir.x, dir.y, dir.z);
+    glUniform3f(U(meshProgram_, "uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(U(meshProgram_, "uAmbient"), amb.r, amb.g, amb.b);
+    glUniform3f(U(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
+    size_t first = 0;
+    for (int i = 0; i < kMeshCount; ++i) {
+      size_t count = buckets_[i].size() / kMeshInstanceFloats;
+      if (count == 0) continue;
+      const Mesh& mesh = meshes_[i];
+      glBindVertexArray(mesh.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      const GLsizei stride = kMeshInstanceFloats * sizeof(float);
+      for (int a = 0; a < 6; ++a)
+        glVertexAttribPointer(
+            2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>((first * kMeshInstanceFloats + size_t(a) * 4) * sizeof(float)));
+      // Flat meshes are seen from both sides.
+      auto type = PrimitiveType(i % kPrimitiveCount);
+      if (type == PrimitiveType::Plane || type == PrimitiveType::Quad)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                              GLsizei(count));
+      ++stats_.drawCalls;
+      stats_.meshInstances += int(count);
+      first += count;
+    }
+  }
+  glDisable(GL_CULL_FACE);
+
+  stats_.shadows = DrawDiscs(blobs_, viewProj, {1, 0, 0}, {0, 0, 1});
+}
+
+int GpuRenderer::DrawDiscs(const std::vector<float>& discs, const glm::mat4& viewProj,
+                           const glm::vec3& axisU, const glm::vec3& axisV) {
+  if (discs.empty()) return 0;
+  // Blended over the opaque pass, tested against it but leaving depth alone.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(discProgram_);
+  glUniformMatrix4fv(U(discProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3f(U(discProgram_, "uAxisU"), axisU.x, axisU.y, axisU.z);
+  glUniform3f(U(discProgram_, "uAxisV"), axisV.x, axisV.y, axisV.z);
+  Upload(pointVbo_, discs);
+  glBindVertexArray(quadVao_);
+  auto count = GLsizei(discs.size() / kPointFloats);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  return int(count);
+}
+
+void GpuRenderer::DrawParticles(World& world, const glm::mat4& viewProj, const Camera& camera) {
+  scratch_.clear();
+  for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>()) {
+    if (!ps->enabled()) continue;
+    for (const ParticleSystem::Particle& p : ps->particles()) {
+      Push(scratch_, {p.position, p.size * 0.5f});
+      Push(scratch_, ps->ColorAt(p).ToVec4());
+    }
+  }
+  stats_.particles =
+      DrawDiscs(scratch_, viewProj, camera.transform()->right(), camera.transform()->up());
+}
+
+void GpuRenderer::Draw2D(const DrawList2D& list, int width, int height) {
+  if (list.quads.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glUniform2f(U(uiProgram_, "uScreen"), float(width), float(height));
+  glUniform1i(U(uiProgram_, "uTex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao_);
+
+  // One draw per run of quads sharing a texture and a clip rectangle.
+  size_t i = 0;
+  while (i < list.quads.size()) {
+    const Quad2D& head = list.quads[i];
+    auto sameBatch = [&](const Quad2D& q) {
+      return q.texture == head.texture && q.clipMin == head.clipMin && q.clipMax == head.clipMax;
+    };
+    scratch_.clear();
+    size_t j = i;
+    for (; j < list.quads.size() && sameBatch(list.quads[j]); ++j) {
+      const Quad2D& q = list.quads[j];
+      float radial = q.fillRadial ? 1.0f : 0.0f;
+      auto vertex = [&](float u, float v) {
+        glm::vec2 p = glm::mix(q.min, q.max, glm::vec2(u, v));
+        glm::vec2 uv = glm::mix(q.uvMin, q.uvMax, glm::vec2(u, v));
+        scratch_.insert(scratch_.end(), {p.x, p.y, uv.x, uv.y, q.color.r, q.color.g, q.color.b,
+                                         q.color.a, u, v, radial, q.fillAmount});
+      };
+      vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 0), vertex(1, 1), vertex(0, 1);
+    }
+    bool clipped = head.clipMax.x > head.clipMin.x && head.clipMax.y > head.clipMin.y;
+    if (clipped) {
+      glEnable(GL_SCISSOR_TEST);
+      // Clip rectangles are y-down; GL's scissor counts from the bottom.
+      glScissor(int(head.clipMin.x), int(float(height) - head.clipMax.y),
+                int(head.clipMax.x - head.clipMin.x), int(head.clipMax.y - head.clipMin.y));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    auto t = size_t(head.texture);
+    glBindTexture(GL_TEXTURE_2D, textures_[t]);
+    glUniform1i(U(uiProgram_, "uAlphaOnly"), textureChannels_[t] == 1 ? 1 : 0);
+    Upload(uiVbo_, scratch_);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(scratch_.size() / 12));
+    ++stats_.drawCalls;
+    stats_.quads2D += int(j - i);
+    i = j;
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace engine

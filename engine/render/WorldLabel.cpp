@@ -1,0 +1,65 @@
+#include "engine/render/WorldLabel.h"
+
+#include <algorithm>
+
+#include "engine/render/Bitmaps.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/World.h"
+#include "engine/serialize/Archive.h"
+
+namespace engine {
+
+MEADOW_COMPONENT(WorldLabel);
+
+void WorldLabel::Serialize(Archive& a) {
+  a("text", text)("color", color)("size", size)("visible", visible)("spriteSet", spriteSet);
+}
+
+void WorldLabel::DrawAll(const Camera& camera, DrawList2D& out) {
+  struct Item {
+    const WorldLabel* label;
+    glm::vec3 screen;
+    float pixels;
+  };
+  std::vector<Item> items;
+  glm::vec3 up = camera.transform()->up();
+  for (WorldLabel* label : camera.world().FindObjectsOfType<WorldLabel>()) {
+    if (!label->enabled() || !label->visible || label->text.empty() || label->size <= 0) continue;
+    glm::vec3 p = label->transform()->position();
+    glm::vec3 s = camera.WorldToScreenPoint(p);
+    if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane) continue;  // behind or too far
+    glm::vec3 top = camera.WorldToScreenPoint(p + up * label->size);
+    float pixels = glm::length(glm::vec2(top) - glm::vec2(s));
+    if (pixels < 1) continue;
+    items.push_back({label, s, pixels});
+  }
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.screen.z > b.screen.z; });
+
+  DrawList2D scratch;
+  for (const Item& it : items) {
+    TextStyle style;
+    style.pixelSize = it.pixels;
+    style.color = it.label->color;
+    style.spriteSet = it.label->spriteSet;
+    style.alignX = 0.5f;
+    scratch.Clear();
+    glm::vec2 extent = LayoutText(it.label->text, style, {0, 0}, &scratch);
+    // Centre the block on the label's point; the draw list is y-down from the top.
+    glm::vec2 centre{it.screen.x, float(Screen::height()) - it.screen.y};
+    glm::vec2 shift = centre - extent * 0.5f;
+    for (Quad2D q : scratch.quads) {
+      q.min += shift;
+      q.max += shift;
+      if (q.clipMax.x > q.clipMin.x) {
+        q.clipMin += shift;
+        q.clipMax += shift;
+      }
+      out.quads.push_back(q);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Camera;
+struct DrawList2D;
+
+// Rich text at a point of the world, always facing the camera (prices, counts, "MAX").
+// It is laid out in screen space after the 3D pass; `size` is the height of a line in
+// world units, so a label shrinks with distance like the objects around it.
+class WorldLabel : public Component {
+ public:
+  std::string text;
+  Color color = Color::White();
+  float size = 0.5f;
+  bool visible = true;
+  int spriteSet = 0;
+
+  // Appends the quads of every visible label of the current world seen by `camera`,
+  // farthest first, so nearer labels cover farther ones.
+  static void DrawAll(const Camera& camera, DrawList2D& out);
+
+  void Serialize(Archive& a) override;
+};
+
+}  // namespace engine
