@@ -52,4 +52,10 @@ void Rigidbody::OnDisable() {
   if (auto* physics = world().FindSystem<PhysicsSystem>()) physics->Remove(this);
 }
 
+void Rigidbody::Teleport(const glm::vec3& position) {
+  targetPosition_.reset();
+  velocity = glm::vec3(0);
+  transform()->SetPosition(position);
+}
+
 }  // namespace engine

@@ -35,6 +35,8 @@ class Rigidbody final : public Component {
   // Moves the body to a world pose in the next fixed step; the latest call wins.
   void MovePosition(const glm::vec3& position) { targetPosition_ = position; }
   void MoveRotation(const glm::quat& rotation) { targetRotation_ = rotation; }
+  // Puts the body there at once and drops a move still waiting for the next step.
+  void Teleport(const glm::vec3& position);
   // Applied in the next fixed step; kinematic bodies ignore forces.
   void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
 

@@ -10,9 +10,13 @@ namespace {
 constexpr float kMoveDuration = 0.2f;
 }
 
-void CollectableObject::RotateToBaseValue() { transform()->SetLocalEulerAngles(baseValue); }
+void CollectableObject::RotateToBaseValue() {
+  transform()->SetLocalEulerAngles(baseValue);
+}
 
-void CollectableObject::SetScale(const glm::vec3& scale) { transform()->SetLocalScale(scale); }
+void CollectableObject::SetScale(const glm::vec3& scale) {
+  transform()->SetLocalScale(scale);
+}
 
 void CollectableObject::SetPosition(const glm::vec3& localPosition) {
   engine::Tweens::LocalMove(transform(), localPosition, kMoveDuration);

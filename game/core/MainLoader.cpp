@@ -17,5 +17,5 @@ engine::Routine MainLoader::LoadAfterDelay() {
 
 void MainLoader::Serialize(engine::Archive& a) {
   a("delayToLoadScene", delayToLoadScene)("InitializeEvent", InitializeEvent)("sceneToLoad",
-                                                                               sceneToLoad);
+                                                                              sceneToLoad);
 }

@@ -11,14 +11,19 @@
 
 MEADOW_COMPONENT(ObjectsHolder);
 
-int ObjectsHolder::Capacity() const { return _data ? _data->InventoryCapacity : 0; }
+int ObjectsHolder::Capacity() const {
+  return _data ? _data->InventoryCapacity : 0;
+}
 
-bool ObjectsHolder::HandsIsFull() const { return ObjectsCountInHand() == Capacity(); }
+bool ObjectsHolder::HandsIsFull() const {
+  return ObjectsCountInHand() == Capacity();
+}
 
 bool ObjectsHolder::AddToList(CollectableObject* item, const glm::vec3& localScale) {
   if (!item || HandsIsFull() || !listBeginPosition) return false;
   if (item->Settings() && item->Settings()->type == Utils::ObjectType::Honey)
-    if (auto* tutorial = Tutorial::Instance()) tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+    if (auto* tutorial = Tutorial::Instance())
+      tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
   _objects.emplace_back(item);
   item->transform()->SetParent(listBeginPosition.Get(), true);
   item->SetScale(localScale);
@@ -76,7 +81,8 @@ void ObjectsHolder::ActualizeObjectsCountText(int count) {
   if (!capacityText) return;
   const int capacity = Capacity();
   std::string text;
-  if (showCurrentObjectsCount && count > 0) text = std::to_string(count) + "/" + std::to_string(capacity);
+  if (showCurrentObjectsCount && count > 0)
+    text = std::to_string(count) + "/" + std::to_string(capacity);
   if (count >= capacity) text = "MAX";
   capacityText->text = text;
   if (changeTextPosition && listBeginPosition) {

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
+#include "engine/serialize/AuthoredEvent.h"
 
 MEADOW_COMPONENT(AudioManager);
 MEADOW_METHOD(AudioManager, PlayAudioByKey);
@@ -26,7 +27,8 @@ void AudioManager::Awake() {
                        " object!");
 }
 
-const AudioManager::AudioClipPresset* AudioManager::FindAudioClipByKey(const std::string& key) const {
+const AudioManager::AudioClipPresset* AudioManager::FindAudioClipByKey(
+    const std::string& key) const {
   for (const AudioClipPresset& p : audioClips)
     if (p.key.find(key) != std::string::npos) return &p;
   return nullptr;

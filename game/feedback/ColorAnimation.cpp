@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
+#include "engine/serialize/AuthoredEvent.h"
 #include "engine/tween/Tweens.h"
 
 MEADOW_COMPONENT(ColorAnimation);
@@ -38,7 +39,9 @@ engine::Routine ColorAnimation::Loop() {
   while (animate) co_await Cycle();
 }
 
-void ColorAnimation::PlayOnce() { engine::StartRoutine(this, Cycle()); }
+void ColorAnimation::PlayOnce() {
+  engine::StartRoutine(this, Cycle());
+}
 
 void ColorAnimation::Serialize(engine::Archive& a) {
   a("animateOnStart", animateOnStart)("AnimationSpeed", AnimationSpeed)("startColor", startColor)(

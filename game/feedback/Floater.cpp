@@ -9,7 +9,9 @@
 
 MEADOW_COMPONENT(Floater);
 
-void Floater::Start() { tempPos = transform()->localPosition()[static_cast<int>(direction)]; }
+void Floater::Start() {
+  tempPos = transform()->localPosition()[static_cast<int>(direction)];
+}
 
 void Floater::Update() {
   if (!Animate) return;

@@ -35,7 +35,9 @@ engine::Routine ScaleAnimation::Loop() {
   }
 }
 
-void ScaleAnimation::PlayOnce(bool reverce) { engine::StartRoutine(this, Once(reverce)); }
+void ScaleAnimation::PlayOnce(bool reverce) {
+  engine::StartRoutine(this, Once(reverce));
+}
 
 engine::Routine ScaleAnimation::Once(bool reverce) {
   engine::Tweens::Scale(transform(), reverce ? origiginalValue : endValue, AnimationSpeed);

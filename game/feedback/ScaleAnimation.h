@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/serialize/AuthoredEvent.h"

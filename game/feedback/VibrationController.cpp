@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Haptics.h"
 #include "engine/serialize/Archive.h"
+#include "engine/serialize/AuthoredEvent.h"
 #include "engine/tween/Tweens.h"
 
 MEADOW_COMPONENT(VibrationController);
@@ -29,9 +30,10 @@ void VibrationController::PlayVibration(const std::string& key) {
     engine::Haptics::Play(static_cast<engine::HapticPattern>(preset->type));
   else
     engine::Haptics::PlayCustom(static_cast<int>(preset->impact),
-                           static_cast<float>(preset->amplitude) / 255.0f);
-  engine::Tweens::DelayedCall(this, preset->delay, [this] { vibrationCurrentlyRunning = false; })
-      .SetRealtime(true);
+                                static_cast<float>(preset->amplitude) / 255.0f);
+  engine::Tweens::DelayedCall(this, preset->delay, [this] {
+    vibrationCurrentlyRunning = false;
+  }).SetRealtime(true);
   engine::Log::Info("Vibration runned and completed!");
 }
 

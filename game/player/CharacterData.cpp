@@ -16,7 +16,9 @@ void CharacterData::ApplyBonus(int level, int sign) {
   InventoryCapacity += sign * level;
 }
 
-void CharacterData::InitializeUpgrades() { ApplyBonus(currentUpgrades, +1); }
+void CharacterData::InitializeUpgrades() {
+  ApplyBonus(currentUpgrades, +1);
+}
 
 void CharacterData::Upgrade() {
   const int current = currentUpgrades;

@@ -15,7 +15,9 @@
 
 MEADOW_COMPONENT(PlayerController);
 
-SimpleJoystick* PlayerController::_joystick() { return SimpleJoystick::Instance(); }
+SimpleJoystick* PlayerController::_joystick() {
+  return SimpleJoystick::Instance();
+}
 
 void PlayerController::Awake() {
   _playerData = gameObject()->GetComponent<CharacterData>();
@@ -29,7 +31,9 @@ void PlayerController::Start() {
   _initialRotation = transform()->localEulerAngles();
 }
 
-void PlayerController::FixedUpdate() { Move(); }
+void PlayerController::FixedUpdate() {
+  Move();
+}
 
 void PlayerController::Move() {
   SimpleJoystick* joystick = _joystick();
@@ -52,8 +56,7 @@ void PlayerController::Move() {
       _rigidbody->MovePosition(_rigidbody->position() + step);
     else
       transform()->SetPosition(transform()->position() + step);
-    if (b > 0.1f && moveParticles &&
-        !(moveParticles->isPlaying() && moveParticles->isEmitting())) {
+    if (b > 0.1f && moveParticles && !(moveParticles->isPlaying() && moveParticles->isEmitting())) {
       moveParticles->Play();
       if (engine::SaveStore::Main().GetBool("SOUND_SAVEKEY", true) && _audioSource)
         _audioSource->Play();
@@ -92,7 +95,9 @@ CollectableObject* PlayerController::GiveResource() {
   return item;
 }
 
-bool PlayerController::CanTake() const { return _objectsHolder && !_objectsHolder->HandsIsFull(); }
+bool PlayerController::CanTake() const {
+  return _objectsHolder && !_objectsHolder->HandsIsFull();
+}
 
 int PlayerController::ObjectsCountInHand() const {
   return _objectsHolder ? _objectsHolder->ObjectsCountInHand() : 0;

@@ -10,7 +10,8 @@ class AppMetricaManager : public Project::Internal::Singleton<AppMetricaManager>
  public:
   void LevelStart(int level) { _lastEvent = "level_start " + std::to_string(level); }
   void LevelFinish(int level) { _lastEvent = "level_finish " + std::to_string(level); }
-  void MoneySpendEvent(const std::string& type, const std::string& item, const std::string& currency) {
+  void MoneySpendEvent(const std::string& type, const std::string& item,
+                       const std::string& currency) {
     _lastEvent = "purchase " + type + " " + item + " " + currency;
   }
   const std::string& lastEvent() const { return _lastEvent; }

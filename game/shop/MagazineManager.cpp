@@ -45,8 +45,8 @@ bool MagazineManager::VitrineIsPartOfMagazine(const MagazineObjects* station) co
 
 engine::Transform* MagazineManager::GetRandomSpawnPoint() const {
   if (generationSpawnPoints.empty()) return nullptr;
-  return generationSpawnPoints[static_cast<size_t>(
-                                   engine::Random::Range(0, static_cast<int>(generationSpawnPoints.size())))]
+  return generationSpawnPoints[static_cast<size_t>(engine::Random::Range(
+                                   0, static_cast<int>(generationSpawnPoints.size())))]
       .Get();
 }
 

@@ -84,7 +84,8 @@ void Magazines::EnableMagazineBuy(MagazineObjects* station) {
 std::vector<MagazineObjects*> Magazines::GetAvailableVitrines() const {
   std::vector<MagazineObjects*> out;
   for (const MagazineData& r : magazineObjects)
-    if (r.magazineObject && r.magazineObject->IsAvailableVitrine) out.push_back(r.magazineObject.Get());
+    if (r.magazineObject && r.magazineObject->IsAvailableVitrine)
+      out.push_back(r.magazineObject.Get());
   return out;
 }
 
@@ -149,7 +150,9 @@ void Magazines::OnApplicationPause(bool paused) {
   if (paused) SaveOnLeave();
 }
 
-void Magazines::OnApplicationQuit() { SaveOnLeave(); }
+void Magazines::OnApplicationQuit() {
+  SaveOnLeave();
+}
 
 void Magazines::Serialize(engine::Archive& a) {
   a("magazineObjects", magazineObjects)("magazineList", magazineList);

@@ -68,7 +68,8 @@ void Money::Animate() {
 void Money::Credit() {
   _expiredSeconds = 0;
   _progress = 0;
-  if (auto* wallet = MoneyManager::Instance()) wallet->AddMoney(static_cast<float>(moneyMultiplier));
+  if (auto* wallet = MoneyManager::Instance())
+    wallet->AddMoney(static_cast<float>(moneyMultiplier));
   world().Destroy(gameObject());
 }
 
@@ -78,10 +79,12 @@ void Money::FinishAnimation() {
   Credit();
 }
 
-void Money::SimpleFinish() { Credit(); }
+void Money::SimpleFinish() {
+  Credit();
+}
 
 void Money::Serialize(engine::Archive& a) {
-  a("animate", animate)("collectFromTrigger", collectFromTrigger)("moneyMultiplier",
-                                                                  moneyMultiplier)(
-      "collectAnimationDuration", collectAnimationDuration)("animationCurve", animationCurve);
+  a("animate", animate)("collectFromTrigger", collectFromTrigger)(
+      "moneyMultiplier", moneyMultiplier)("collectAnimationDuration", collectAnimationDuration)(
+      "animationCurve", animationCurve);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/save/SaveStore.h"
 #include "engine/serialize/Archive.h"
+#include "engine/serialize/AuthoredEvent.h"
 #include "engine/tween/Tweens.h"
 
 MEADOW_COMPONENT(MoneyManager);
@@ -20,10 +21,12 @@ void MoneyManager::Start() {
 }
 
 void MoneyManager::SetLabel(float shown) {
-  if (moneyLable) moneyLable->SetText(Format(shown));
+  if (moneyLable) moneyLable->text = Format(shown);
 }
 
-void MoneyManager::Save() { engine::SaveStore::Main().SetFloat(MoneySavekey, _money); }
+void MoneyManager::Save() {
+  engine::SaveStore::Main().SetFloat(MoneySavekey, _money);
+}
 
 bool MoneyManager::SpentMoney(float amount) {
   if (amount > _money) return false;
@@ -34,9 +37,12 @@ bool MoneyManager::SpentMoney(float amount) {
 }
 
 void MoneyManager::AddMoney(float amount) {
-  engine::Tweens::Value(this, _money, _money + amount, 0.5f, [this](float shown) { SetLabel(shown); });
+  engine::Tweens::Value(this, _money, _money + amount, 0.5f,
+                        [this](float shown) { SetLabel(shown); });
   _money += amount;
   Save();
 }
 
-void MoneyManager::Serialize(engine::Archive& a) { a("moneyLable", moneyLable); }
+void MoneyManager::Serialize(engine::Archive& a) {
+  a("moneyLable", moneyLable);
+}

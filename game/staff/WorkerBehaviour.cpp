@@ -12,7 +12,9 @@ CharacterData* WorkerBehaviour::Data() {
   return _data.Get();
 }
 
-bool WorkerBehaviour::CanTake() const { return objectsHolder && !objectsHolder->HandsIsFull(); }
+bool WorkerBehaviour::CanTake() const {
+  return objectsHolder && !objectsHolder->HandsIsFull();
+}
 
 int WorkerBehaviour::ObjectsCountInHand() const {
   return objectsHolder ? objectsHolder->ObjectsCountInHand() : 0;
@@ -42,7 +44,7 @@ CollectableObject* WorkerBehaviour::GiveResource(const ObjectSettings* resource)
 void WorkerBehaviour::VitrineIsFull() {
   if (workerType == Utils::WorkerType::CottonFiller) return;
   _workerState = objectsHolder && objectsHolder->HandsIsFull() ? Utils::WorkerState::Waiting
-                                                                : Utils::WorkerState::CollectObject;
+                                                               : Utils::WorkerState::CollectObject;
   FindWorkerTarget();
 }
 

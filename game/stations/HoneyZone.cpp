@@ -7,5 +7,6 @@ MEADOW_COMPONENT(HoneyZone);
 void HoneyZone::Initialize(bool bought, bool canBuy, int moneyAdded, int currentObjectsCount) {
   MagazineObjects::Initialize(bought, canBuy, moneyAdded, currentObjectsCount);
   if (canBuy)
-    if (auto* tutorial = Tutorial::Instance()) tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+    if (auto* tutorial = Tutorial::Instance())
+      tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
 }

@@ -94,6 +94,6 @@ void MagazineObjects::OnDisable() {
 void MagazineObjects::Serialize(engine::Archive& a) {
   a("purchaserGameObject", purchaserGameObject)("boughtGameObject", boughtGameObject)(
       "trigger", trigger)("workerTarget", workerTarget)(
-      "objectsToSpawnPositions", objectsToSpawnPositions)("price", price)(
-      "objectsCount", objectsCount);
+      "objectsToSpawnPositions", objectsToSpawnPositions)("price", price)("objectsCount",
+                                                                          objectsCount);
 }

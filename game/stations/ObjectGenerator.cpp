@@ -28,7 +28,8 @@ void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
   }
   IsHoneyZone = bought && isHoneyZone;
   if (canBuy && isHoneyZone)
-    if (auto* tutorial = Tutorial::Instance()) tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+    if (auto* tutorial = Tutorial::Instance())
+      tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
   if (trigger) {
     trigger->WorkerEnterEvent.Remove(this, &ObjectGenerator::OnWorkerEnter);
     trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
@@ -43,8 +44,21 @@ void ObjectGenerator::OnDisableEvent() {
   trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
 }
 
-void ObjectGenerator::OnWorkerEnter(WorkerBehaviour* worker) { _workerBehaviour = worker; }
-void ObjectGenerator::OnWorkerExit(WorkerBehaviour*) { _workerBehaviour = nullptr; }
+void ObjectGenerator::OnPlayerEnter(PlayerController* controller) {
+  _playerController = controller;
+}
+void ObjectGenerator::OnPlayerExit(PlayerController*) {
+  _playerController = nullptr;
+}
+void ObjectGenerator::SetGlobalWorker(WorkerBehaviour* worker) {
+  GlobalWorker = worker;
+}
+void ObjectGenerator::OnWorkerEnter(WorkerBehaviour* worker) {
+  _workerBehaviour = worker;
+}
+void ObjectGenerator::OnWorkerExit(WorkerBehaviour*) {
+  _workerBehaviour = nullptr;
+}
 
 CollectableObject* ObjectGenerator::SlotItem(int index) const {
   if (index < 0 || index >= static_cast<int>(_spawnedObjectsList.size())) return nullptr;
@@ -60,7 +74,7 @@ int ObjectGenerator::GetGrowdResourcesCount() const {
 
 void ObjectGenerator::RefreshLabel() {
   if (countText)
-    countText->SetText(std::to_string(_currentResourcesCount) + "/" + std::to_string(objectsCount));
+    countText->text = std::to_string(_currentResourcesCount) + "/" + std::to_string(objectsCount);
 }
 
 void ObjectGenerator::Update() {

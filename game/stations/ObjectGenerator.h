@@ -21,11 +21,11 @@ class ObjectGenerator : public MagazineObjects {
 
   void Initialize(bool bought, bool canBuy, int moneyAdded, int currentObjectsCount) override;
   void OnDisableEvent() override;
-  void OnPlayerEnter(PlayerController* controller) override { _playerController = controller; }
-  void OnPlayerExit(PlayerController*) override { _playerController = nullptr; }
+  void OnPlayerEnter(PlayerController* controller) override;
+  void OnPlayerExit(PlayerController*) override;
   void OnWorkerEnter(WorkerBehaviour* worker);
   void OnWorkerExit(WorkerBehaviour*);
-  void SetGlobalWorker(WorkerBehaviour* worker) { GlobalWorker = worker; }
+  void SetGlobalWorker(WorkerBehaviour* worker);
   void GrowEmptyObjects();
   int GetGrowdResourcesCount() const;
   bool HaveGrownResources() const { return GetGrowdResourcesCount() > 0; }

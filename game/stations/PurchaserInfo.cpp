@@ -15,7 +15,9 @@
 
 MEADOW_COMPONENT(PurchaserInfo);
 
-MoneyManager* PurchaserInfo::_moneyManager() { return MoneyManager::Instance(); }
+MoneyManager* PurchaserInfo::_moneyManager() {
+  return MoneyManager::Instance();
+}
 
 void PurchaserInfo::Initialize(int price, int currentAddedMoney) {
   gameObject()->SetActive(true);

@@ -48,7 +48,9 @@ void ZoneTrigger::OnPlayerEntered(PlayerController*) {
   ScaleZone(true);
 }
 
-void ZoneTrigger::OnPlayerLeft(PlayerController*) { ScaleZone(false); }
+void ZoneTrigger::OnPlayerLeft(PlayerController*) {
+  ScaleZone(false);
+}
 
 void ZoneTrigger::ScaleZone(bool scaleZoneIn) {
   const float add = scaleZoneIn ? scaleSize : 0;

@@ -20,4 +20,6 @@ void LoseUI::ShowLosePanel() {
   if (showPanelFeedback) showPanelFeedback->Play();
 }
 
-void LoseUI::Serialize(engine::Archive& a) { a("showPanelFeedback", showPanelFeedback); }
+void LoseUI::Serialize(engine::Archive& a) {
+  a("showPanelFeedback", showPanelFeedback);
+}

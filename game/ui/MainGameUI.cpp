@@ -1,5 +1,6 @@
 #include "game/ui/MainGameUI.h"
 
+#include "engine/scene/ComponentType.h"
 #include "engine/serialize/AuthoredEvent.h"
 
 MEADOW_COMPONENT(MainGameUI);

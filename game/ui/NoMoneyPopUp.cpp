@@ -1,5 +1,6 @@
 #include "game/ui/NoMoneyPopUp.h"
 
+#include "engine/scene/ComponentType.h"
 #include "engine/serialize/AuthoredEvent.h"
 
 MEADOW_COMPONENT(NoMoneyPopUp);

@@ -26,12 +26,12 @@ void SettingsUI::ShowPopUP() {
 }
 
 void SettingsUI::ToggleVibration() {
-  if (vibration) _vibration = vibration->isOn;
+  if (vibration) _vibration = vibration->isOn();
   ApplySettings();
 }
 
 void SettingsUI::ToggleSound() {
-  if (sound) _sound = sound->isOn;
+  if (sound) _sound = sound->isOn();
   ApplySettings();
 }
 
@@ -47,4 +47,6 @@ void SettingsUI::SaveSettings() {
   store.SetBool(SoudSavekey, _sound);
 }
 
-void SettingsUI::Serialize(engine::Archive& a) { a("vibration", vibration)("sound", sound); }
+void SettingsUI::Serialize(engine::Archive& a) {
+  a("vibration", vibration)("sound", sound);
+}

@@ -3,9 +3,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 
-void UIPanel::GetCanvasGroup() { _panel = gameObject()->GetComponent<engine::PanelGroup>(); }
+void UIPanel::GetCanvasGroup() {
+  _panel = gameObject()->GetComponent<engine::PanelGroup>();
+}
 
-bool UIPanel::IsOpen() const { return _panel && _panel->alpha > 0; }
+bool UIPanel::IsOpen() const {
+  return _panel && _panel->alpha > 0;
+}
 
 float UIPanel::BeginSwitch() {
   const bool open = IsOpen();

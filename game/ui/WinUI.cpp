@@ -25,7 +25,7 @@ void WinUI::ShowWinPanel() {
   if (showPanelFeedback) showPanelFeedback->Play();
   engine::Tweens::Value(this, 0, 50, 1, [this](float v) {
     if (rewardLable)
-      rewardLable->SetText("+ " + std::to_string(static_cast<int>(std::ceil(v))) + " <sprite=0>");
+      rewardLable->text = "+ " + std::to_string(static_cast<int>(std::ceil(v))) + " <sprite=0>";
   });
   if (auto* wallet = MoneyManager::Instance()) wallet->AddMoney(50);
 }
