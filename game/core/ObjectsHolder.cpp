@@ -16,7 +16,8 @@ int ObjectsHolder::Capacity() const {
 }
 
 bool ObjectsHolder::HandsIsFull() const {
-  return ObjectsCountInHand() == Capacity();
+  // At or past it: a capacity lowered under a loaded column must still refuse more.
+  return ObjectsCountInHand() >= Capacity();
 }
 
 bool ObjectsHolder::AddToList(CollectableObject* item, const glm::vec3& localScale) {
