@@ -153,6 +153,19 @@ TEST_F(ObjectsHolderTest, RemovingAGoodTakesTheLowestAndTheRestSlideDown) {
   EXPECT_EQ(holder->RemoveFromList(&rose), nullptr);
 }
 
+TEST_F(ObjectsHolderTest, AnItemTakenMidSlideStaysWhereItsNewOwnerPutsIt) {
+  auto* item = Item(rose);
+  holder->AddToList(item, glm::vec3(1));
+  Frame();
+  ASSERT_EQ(holder->RemoveFromList(), item);
+  auto* slot = Object("Shelf");
+  slot->transform()->SetPosition({-4, 0, 0});
+  item->transform()->SetParent(slot->transform(), false);
+  item->transform()->SetLocalPosition({0, 0.5f, 0});
+  Settle();
+  EXPECT_NEAR(glm::length(item->transform()->localPosition() - glm::vec3(0, 0.5f, 0)), 0, kEps);
+}
+
 TEST_F(ObjectsHolderTest, SameGoodMeansSameAssetNotSameType) {
   ObjectSettings otherRose;  // equal type, different asset
   otherRose.type = Utils::ObjectType::Rose;
