@@ -227,7 +227,6 @@ TEST_F(FloaterTest, StaysStillWhenNotAnimating) {
 }
 
 TEST(LoockAtTest, TurnsTowardTheMainCamera) {
-  test::TempDir dir;
   engine::World world;
   auto* cam = world.CreateObject("Camera");
   cam->AddComponent<engine::Camera>()->main = true;

@@ -61,6 +61,15 @@ TEST_F(SimpleJoystickTest, ReleaseZeroesAtOnceAndFadesOut) {
   EXPECT_NEAR(group->alpha, 0, 1e-3f);
 }
 
+TEST_F(SimpleJoystickTest, FadeIsClampedToTheOpacityRange) {
+  joystick->ChangeJoystickFade(3);
+  world.Step(0.3f);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  joystick->ChangeJoystickFade(-1);
+  world.Step(0.3f);
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+}
+
 TEST_F(SimpleJoystickTest, KeyboardSteersEachAxisThatTheTouchLeavesAtZero) {
   engine::Input::Feed().KeyDown(engine::Key::D).KeyDown(engine::Key::W);
   world.Step(0.5f);
