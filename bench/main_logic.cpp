@@ -15,8 +15,8 @@ namespace {
 // The logic frame of the first shop as a headless run plays it (no rendering), with the
 // player walking a square through the shop so movement, triggers and stations all work.
 void BM_MainSceneLogicFrame(benchmark::State& state) {
-  const auto saveDir = std::filesystem::temp_directory_path() /
-                       ("meadow_bench_main_" + std::to_string(getpid()));
+  const auto saveDir =
+      std::filesystem::temp_directory_path() / ("meadow_bench_main_" + std::to_string(getpid()));
   std::filesystem::remove_all(saveDir);
   std::string error;
   if (!engine::SaveStore::OpenMain(saveDir, &error)) {

@@ -9,10 +9,13 @@
 #include "engine/save/SaveStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/serialize/Asset.h"
 #include "engine/serialize/SceneFiles.h"
+#include "engine/ui/IconAtlas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/ObjectSettings.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/ui/SettingsUI.h"
@@ -49,6 +52,39 @@ class MainScene : public ::testing::Test {
   std::filesystem::path saveDir;
   engine::World world;
 };
+
+// The ten goods as authored: their own kind (the file's class key does not shadow the
+// good's "type"), the planned cost, an icon the atlas draws.
+TEST_F(MainScene, GoodsCarryTheirKindCostAndIcon) {
+  using Utils::ObjectType;
+  struct Good {
+    const char* name;
+    ObjectType type;
+    int cost;
+    const char* icon;
+  };
+  const Good goods[] = {
+      {"Rose", ObjectType::Rose, 2, "rose"},
+      {"Chamomile", ObjectType::Chamomile, 2, "chamomile"},
+      {"Tulip", ObjectType::Tulip, 3, "tulip"},
+      {"Honey", ObjectType::Honey, 5, "honey"},
+      {"Cotton", ObjectType::Cotton, 1, "cotton"},
+      {"Teddy", ObjectType::Teddy, 12, "teddy"},
+      {"CocoaBeans", ObjectType::CocoaBeans, 1, "cocoa_beans"},
+      {"Chocolate", ObjectType::Chocolate, 9, "chocolate"},
+      {"Lavender", ObjectType::Lavender, 3, "lavender"},
+      {"Perfume", ObjectType::Perfume, 15, "perfume"},
+  };
+  for (const Good& g : goods) {
+    std::string error;
+    auto* good = dynamic_cast<ObjectSettings*>(engine::AssetDatabase::Load(g.name, error));
+    ASSERT_NE(good, nullptr) << g.name << ": " << error;
+    EXPECT_EQ(good->type, g.type) << g.name;
+    EXPECT_EQ(good->cost, g.cost) << g.name;
+    EXPECT_EQ(good->image, g.icon) << g.name;
+    EXPECT_NE(engine::IconAtlas::Find(good->image), nullptr) << g.name;
+  }
+}
 
 // Every key the game plays has its own preset (not a fallback), on a sound the bank has.
 TEST_F(MainScene, EverySoundAndVibrationKeyHasItsPreset) {
