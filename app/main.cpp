@@ -1,5 +1,8 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
+#include "app/PlayScript.h"
+#include "app/RunReport.h"
 #include "app/Windowed.h"
 #include "engine/platform/Application.h"
 #include "engine/render/DemoScene.h"
@@ -8,7 +11,7 @@
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
-  std::string content, screenshot;
+  std::string content, screenshot, playScript, report, summarize;
   double seconds = 0;
   uint64_t seed = 0;
   int width = 540, height = 960;
@@ -31,7 +34,14 @@ int main(int argc, char** argv) {
   cli.add_option("--height", height, "Window or screenshot height in pixels")
       ->check(CLI::Range(1, 8192));
   cli.add_flag("--demo", demo, "Show the built-in render demo instead of a scene");
+  cli.add_option("--play-script", playScript,
+                 "JSON list of timed inputs: {\"t\", \"axis\": [x, y]} or {\"t\", \"pointer\": "
+                 "\"down\"|\"drag\"|\"up\", \"at\": [x, y]} (window pixels, top left)");
+  cli.add_option("--report", report, "Write a JSON report of the run to this file when it ends");
+  cli.add_option("--summarize", summarize, "Print a short account of a report file and exit");
   CLI11_PARSE(cli, argc, argv);
+
+  if (!summarize.empty()) return RunReport::Summarize(summarize);
 
   if (*secondsOption) options.seconds = seconds;
   if (*seedOption) options.seed = seed;
@@ -48,6 +58,24 @@ int main(int argc, char** argv) {
     windowed.height = height;
     return RunWindowed(world, windowed);
   }
+  if (!playScript.empty()) {
+    PlayScript script;
+    std::string error;
+    if (!PlayScript::Load(playScript, script, error)) {
+      std::fprintf(stderr, "meadow: play script %s\n", error.c_str());
+      return 1;
+    }
+    world.System<PlayScriptSystem>().SetScript(std::move(script));
+  }
+  if (!report.empty()) world.System<FrameTimer>();
   engine::Application app(options);
-  return app.Run(world);
+  int status = app.Run(world);
+  if (!report.empty()) {
+    std::string error;
+    if (!RunReport::Write(world, report, error)) {
+      std::fprintf(stderr, "meadow: report %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
+  return status;
 }

@@ -43,11 +43,13 @@ std::unique_ptr<Asset> SceneFiles::LoadAsset(const std::string& contentRoot,
   Json doc;
   std::string file;
   if (!ReadFile(contentRoot, "asset", name, doc, file, error)) return nullptr;
-  if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
+  // "assetType" names the class when the asset has a field called "type" of its own.
+  const char* typeKey = doc.is_object() && doc.contains("assetType") ? "assetType" : "type";
+  if (!doc.is_object() || !doc.contains(typeKey) || !doc[typeKey].is_string()) {
     error = file + ": expected {\"type\": \"AssetType\", ...fields}";
     return nullptr;
   }
-  std::string type = doc["type"].get<std::string>();
+  std::string type = doc[typeKey].get<std::string>();
   std::unique_ptr<Asset> asset = AssetDatabase::Create(type);
   if (!asset) {
     error = file + ": unknown asset type \"" + type + "\"";
@@ -60,7 +62,7 @@ std::unique_ptr<Asset> SceneFiles::LoadAsset(const std::string& contentRoot,
     return nullptr;
   }
   loading.push_back(name);
-  doc.erase("type");
+  doc.erase(typeKey);
   AssetFileContext context;
   Archive archive(Archive::Mode::Read, doc, context);
   try {

@@ -14,7 +14,7 @@ namespace engine {
 // Scene, prefab and data-asset files under a content root:
 //   scenes/NAME.json   a list of root objects
 //   prefabs/NAME.json  one object
-//   assets/NAME.json   {"type": "AssetType", ...fields}
+//   assets/NAME.json   {"type": "AssetType", ...fields}, or {"assetType": ..., "type": field}
 // An object is {"name", "id"?, "active"?, "transform"? {position, rotation (Euler
 // degrees), scale}, "components"? [{"type", "enabled"?, ...fields}], "children"?}, or a
 // use of a prefab {"prefab": "Name", "name"?, "id"?, "active"?, "transform"?,

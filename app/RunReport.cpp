@@ -1,0 +1,178 @@
+#include "app/RunReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/CollectableObject.h"
+#include "game/core/ObjectSettings.h"
+#include "game/core/ObjectsHolder.h"
+#include "game/player/CharacterData.h"
+#include "game/player/PlayerController.h"
+#include "game/player/SimpleJoystick.h"
+#include "game/shop/Magazines.h"
+#include "game/shop/MoneyManager.h"
+#include "game/stations/MagazineObjects.h"
+
+using nlohmann::json;
+
+void FrameTimer::BeginFrame(engine::World&) {
+  start_ = std::chrono::steady_clock::now();
+  open_ = true;
+}
+
+void FrameTimer::EndFrame(engine::World&) {
+  if (!open_) return;
+  open_ = false;
+  frameMs_.push_back(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+}
+
+FrameStats FrameStats::Of(std::vector<double> ms) {
+  FrameStats s;
+  s.frames = ms.size();
+  if (ms.empty()) return s;
+  std::sort(ms.begin(), ms.end());
+  double sum = 0;
+  for (double v : ms) sum += v;
+  s.meanMs = sum / static_cast<double>(ms.size());
+  const size_t n = ms.size();
+  s.medianMs = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+  // Nearest rank: the smallest time that at least 99 % of the frames do not exceed.
+  const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n)));
+  s.p99Ms = ms[std::clamp<size_t>(rank, 1, n) - 1];
+  s.maxMs = ms.back();
+  return s;
+}
+
+namespace RunReport {
+
+bool Write(engine::World& world, const std::string& path, std::string& error) {
+  world.MakeCurrent();
+  json r;
+  r["scene"] = world.sceneName();
+  r["gameSeconds"] = world.time().time;
+  MoneyManager* wallet = MoneyManager::Instance();
+  r["money"] = wallet ? json(wallet->Money()) : json(nullptr);
+
+  json stations = json::array();
+  if (Magazines* registry = Magazines::Instance())
+    for (const Magazines::MagazineData& rec : registry->magazineObjects) {
+      MagazineObjects* station = rec.magazineObject.Get();
+      stations.push_back({{"station", station ? station->gameObject()->Path() : ""},
+                          {"type", station ? station->type().name : ""},
+                          {"bought", rec.bought},
+                          {"canBuy", rec.canBuy},
+                          {"moneyAdded", rec.moneyAdded},
+                          {"currentObjectsCount", rec.currentObjectsCount}});
+    }
+  r["stations"] = stations;
+
+  json carried = json::object();
+  int carriedTotal = 0;
+  if (auto* player = world.FindObjectOfType<PlayerController>())
+    if (ObjectsHolder* holder = player->holder())
+      for (const auto& item : holder->objects()) {
+        if (!item) continue;
+        const ObjectSettings* good = item->Settings();
+        const std::string name = good ? good->name() : "(no good)";
+        carried[name] = carried.value(name, 0) + 1;
+        ++carriedTotal;
+      }
+  r["carried"] = carried;
+  r["carriedTotal"] = carriedTotal;
+
+  r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning)},
+              {"errors", engine::Log::Count(engine::LogLevel::Error)}};
+
+  std::vector<double> ms;
+  if (auto* timer = world.FindSystem<FrameTimer>()) ms = timer->frameMs();
+  const FrameStats s = FrameStats::Of(ms);
+  r["frames"] = {{"count", s.frames},
+                 {"meanMs", s.meanMs},
+                 {"medianMs", s.medianMs},
+                 {"p99Ms", s.p99Ms},
+                 {"maxMs", s.maxMs}};
+
+  // Written beside and renamed over, so a reader never sees half a report.
+  const std::string temp = path + ".part";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    if (!out) {
+      error = path + ": cannot be written";
+      return false;
+    }
+    out << r.dump(2) << "\n";
+    if (!out.good()) {
+      error = path + ": cannot be written";
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    error = path + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+int Summarize(const std::string& path) {
+  std::ifstream in(path);
+  json r = in ? json::parse(in, nullptr, false) : json();
+  if (!r.is_object()) {
+    std::fprintf(stderr, "meadow: %s: not a run report\n", path.c_str());
+    return 1;
+  }
+  auto num = [](const json& j, double fallback = 0) {
+    return j.is_number() ? j.get<double>() : fallback;
+  };
+  std::printf("Run of %.0f s of game time (scene \"%s\")\n", num(r.value("gameSeconds", json())),
+              r.value("scene", std::string("?")).c_str());
+  const json money = r.value("money", json());
+  if (money.is_number())
+    std::printf("  money: %.0f\n", std::ceil(money.get<double>()));
+  else
+    std::printf("  money: no wallet in the scene\n");
+  std::vector<std::string> bought, forSale;
+  const json noList = json::array(), noMap = json::object();
+  const json& stationList =
+      r.contains("stations") && r["stations"].is_array() ? r["stations"] : noList;
+  for (const json& s : stationList) {
+    if (!s.is_object()) continue;
+    std::string name = s.value("station", std::string("?"));
+    name = name.substr(name.find_last_of('/') + 1);
+    const int count = s.value("currentObjectsCount", 0), paid = s.value("moneyAdded", 0);
+    if (s.value("bought", false))
+      bought.push_back(count > 0 ? name + " (" + std::to_string(count) + " items)" : name);
+    else if (s.value("canBuy", false))
+      forSale.push_back(paid > 0 ? name + " (" + std::to_string(paid) + " paid)" : name);
+  }
+  auto list = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const auto& s : v) out += (out.empty() ? "" : ", ") + s;
+    return out.empty() ? std::string("none") : out;
+  };
+  std::printf("  stations bought: %s\n", list(bought).c_str());
+  std::printf("  for sale: %s\n", list(forSale).c_str());
+  std::vector<std::string> goods;
+  const json& carried = r.contains("carried") && r["carried"].is_object() ? r["carried"] : noMap;
+  for (auto& [good, n] : carried.items())
+    goods.push_back(std::to_string(n.is_number() ? n.get<int>() : 0) + " " + good);
+  std::printf("  carrying: %s\n", list(goods).c_str());
+  const json log = r.value("log", json::object());
+  std::printf("  log: %d warnings, %d errors\n", log.value("warnings", 0), log.value("errors", 0));
+  const json f = r.value("frames", json::object());
+  std::printf("  logic frame: %d frames, median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              f.value("count", 0), num(f.value("medianMs", json())), num(f.value("p99Ms", json())),
+              num(f.value("maxMs", json())));
+  return 0;
+}
+
+}  // namespace RunReport

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/scene/World.h"
+
+// Times the logic of every frame with a steady clock: from before the input is read to the
+// start of the frame's last phase, so rendering is left out.
+class FrameTimer : public engine::WorldSystem {
+ public:
+  explicit FrameTimer(engine::World&) {}
+  int Order() const override { return -1000; }
+  void BeginFrame(engine::World&) override;
+  void EndFrame(engine::World&) override;
+
+  const std::vector<double>& frameMs() const { return frameMs_; }
+
+ private:
+  std::chrono::steady_clock::time_point start_{};
+  bool open_ = false;
+  std::vector<double> frameMs_;
+};
+
+// Statistics of a list of frame times in milliseconds.
+struct FrameStats {
+  size_t frames = 0;
+  double meanMs = 0, medianMs = 0, p99Ms = 0, maxMs = 0;
+  static FrameStats Of(std::vector<double> ms);
+};
+
+// The end-of-run snapshot: wallet, station records, carried goods, log counts, frame times.
+namespace RunReport {
+// False with a message when the file cannot be written.
+bool Write(engine::World& world, const std::string& path, std::string& error);
+// Prints a short account of a report file; returns the process exit code.
+int Summarize(const std::string& path);
+}  // namespace RunReport

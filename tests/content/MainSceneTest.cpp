@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/audio/SoundBank.h"
+#include "engine/input/Input.h"
+#include "engine/save/SaveStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/serialize/Asset.h"
+#include "engine/serialize/SceneFiles.h"
+#include "engine/ui/IconAtlas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/ObjectSettings.h"
+#include "game/feedback/AudioManager.h"
+#include "game/feedback/VibrationController.h"
+#include "game/ui/SettingsUI.h"
+
+namespace {
+
+// The shipped main scene, loaded on a fresh save, its first frames run.
+class MainScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saveDir =
+        std::filesystem::temp_directory_path() / ("meadow_main_scene_" + std::to_string(getpid()));
+    std::filesystem::remove_all(saveDir);
+    ASSERT_TRUE(engine::SaveStore::OpenMain(saveDir));
+    engine::SceneFiles::Install(world, std::string(MEADOW_SOURCE_DIR) + "/content");
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow("main", &error)) << error;
+    world.System<engine::UISystem>().SetScreenSize({540, 960});
+    world.Step(0.2f);
+  }
+  void TearDown() override { std::filesystem::remove_all(saveDir); }
+
+  void Tap(const char* path) {
+    engine::GameObject* widget = world.Find(path);
+    ASSERT_NE(widget, nullptr) << path;
+    const engine::ScreenRect r = widget->GetComponent<engine::RectTransform>()->ScreenRectangle();
+    const glm::vec2 at = (r.min + r.max) * 0.5f;
+    auto& ui = world.System<engine::UISystem>();
+    ui.PointerDown(0, at);
+    ui.PointerUp(0, at);
+    world.Step(0.1f);
+  }
+
+  std::filesystem::path saveDir;
+  engine::World world;
+};
+
+// The ten goods as authored: their own kind (the file's class key does not shadow the
+// good's "type"), the planned cost, an icon the atlas draws.
+TEST_F(MainScene, GoodsCarryTheirKindCostAndIcon) {
+  using Utils::ObjectType;
+  struct Good {
+    const char* name;
+    ObjectType type;
+    int cost;
+    const char* icon;
+  };
+  const Good goods[] = {
+      {"Rose", ObjectType::Rose, 2, "rose"},
+      {"Chamomile", ObjectType::Chamomile, 2, "chamomile"},
+      {"Tulip", ObjectType::Tulip, 3, "tulip"},
+      {"Honey", ObjectType::Honey, 5, "honey"},
+      {"Cotton", ObjectType::Cotton, 1, "cotton"},
+      {"Teddy", ObjectType::Teddy, 12, "teddy"},
+      {"CocoaBeans", ObjectType::CocoaBeans, 1, "cocoa_beans"},
+      {"Chocolate", ObjectType::Chocolate, 9, "chocolate"},
+      {"Lavender", ObjectType::Lavender, 3, "lavender"},
+      {"Perfume", ObjectType::Perfume, 15, "perfume"},
+  };
+  for (const Good& g : goods) {
+    std::string error;
+    auto* good = dynamic_cast<ObjectSettings*>(engine::AssetDatabase::Load(g.name, error));
+    ASSERT_NE(good, nullptr) << g.name << ": " << error;
+    EXPECT_EQ(good->type, g.type) << g.name;
+    EXPECT_EQ(good->cost, g.cost) << g.name;
+    EXPECT_EQ(good->image, g.icon) << g.name;
+    EXPECT_NE(engine::IconAtlas::Find(good->image), nullptr) << g.name;
+  }
+}
+
+// Every key the game plays has its own preset (not a fallback), on a sound the bank has.
+TEST_F(MainScene, EverySoundAndVibrationKeyHasItsPreset) {
+  auto* audio = AudioManager::Instance();
+  ASSERT_NE(audio, nullptr);
+  EXPECT_NE(audio->mainSource(), nullptr);
+  EXPECT_TRUE(audio->cassaSource);
+  for (const char* key : {"ButtonPress_Sound", "CollectObject_Sound", "Money_Sound", "Buy_Sound",
+                          "Wrapping_Sound", "Pomp_Sound"}) {
+    const auto* preset = audio->FindAudioClipByKey(key);
+    ASSERT_NE(preset, nullptr) << key;
+    EXPECT_EQ(preset->key, key) << "answered by a longer key";
+    EXPECT_NE(engine::SoundBank::Get(preset->audioClip), nullptr) << preset->audioClip;
+  }
+  auto* haptics = VibrationController::Instance();
+  ASSERT_NE(haptics, nullptr);
+  for (const char* key : {"CollectObject_Vibration", "PutObject_Vibration",
+                          "MoneyCollect_Vibration", "BuyNewItem_Vibration", "PurchaseEnd_Vibration",
+                          "WrappingEnd_Vibration", "Watering_Vibration"}) {
+    const auto* preset = haptics->FindVibrationPressetByKey(key);
+    ASSERT_NE(preset, nullptr) << key;
+    EXPECT_EQ(preset->key, key) << "falls back to the first preset";
+  }
+}
+
+// The gear opens the settings, its switches reach the services and the save, the cross
+// closes it again.
+TEST_F(MainScene, SettingsButtonAndSwitchesAreWired) {
+  auto* settings = world.FindObjectOfType<SettingsUI>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->IsOpen());
+  Tap("UI/SettingsButton");
+  ASSERT_TRUE(settings->IsOpen());
+
+  Tap("UI/Settings/Window/SoundToggle");
+  EXPECT_FALSE(AudioManager::Instance()->audioEnabled);
+  EXPECT_FALSE(engine::SaveStore::Main().GetBool(SettingsUI::SoudSavekey, true));
+  Tap("UI/Settings/Window/VibrationToggle");
+  EXPECT_FALSE(VibrationController::Instance()->vibrationEnabled);
+  EXPECT_FALSE(engine::SaveStore::Main().GetBool(SettingsUI::VibrationSavekey, true));
+
+  Tap("UI/Settings/Window/Close");
+  EXPECT_FALSE(settings->IsOpen());
+  // Closed, the panel no longer takes taps meant for the shop.
+  Tap("UI/Settings/Window/SoundToggle");
+  EXPECT_FALSE(AudioManager::Instance()->audioEnabled);
+}
+
+}  // namespace
