@@ -73,6 +73,11 @@ TEST(SaveCrash, AKilledGameKeepsTheLastCommittedValueOrTheNext) {
     while (read(pipeFds[0], &v, sizeof v) == sizeof v) committed = v;
     close(pipeFds[0]);
 
+    // Killed before it even created the file: nothing was committed, nothing to check.
+    if (!std::filesystem::exists(dir / "save.db")) {
+      ASSERT_EQ(committed, 0) << "a value was reported committed but no file exists";
+      continue;
+    }
     ASSERT_EQ(IntegrityCheck(dir / "save.db"), "ok");
     SaveStore store;
     std::string error;
