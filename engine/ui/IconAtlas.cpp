@@ -289,6 +289,9 @@ IconAtlas::IconAtlas() {
   sets_ = {{"money", "rose", "chamomile", "honey", "tulip", "cotton", "teddy", "cocoa_beans",
             "chocolate", "perfume", "lavender", "cash_desk", "wrapping"},
            {"boost_customers", "boost_money"}};
+  // Sets 2 to 11: one good each (in the goods' numbering), so a label that counts a good
+  // shows that good's icon as its <sprite=0>.
+  for (size_t good = 1; good <= 10; ++good) sets_.push_back({sets_[0][good]});
 }
 
 void IconAtlas::Paint() {

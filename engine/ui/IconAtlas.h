@@ -15,7 +15,8 @@ struct IconRect {
 
 // The game's icons, drawn from simple shapes into Bitmaps::Get(Texture2D::Icons) on first
 // use (no art files), and the sprite sets that rich text indexes with <sprite=N>.
-// Set 0: money, the ten goods, the cash desk and wrapping desk icons; set 1: the boosts.
+// Set 0: money, the ten goods, the cash desk and wrapping desk icons; set 1: the boosts;
+// sets 2 to 11: one good each, 2 + the good's number.
 class IconAtlas {
  public:
   // The uv rectangle of a named icon; nullptr when there is none.
