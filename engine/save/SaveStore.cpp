@@ -126,6 +126,12 @@ bool SaveStore::OpenMain(const fs::path& directory, std::string* error) {
   return state.store.Open(directory, error);
 }
 
+void SaveStore::CloseMain() {
+  MainStore& state = MainState();
+  state.store.Close();
+  state.opened = false;
+}
+
 fs::path SaveStore::DefaultDirectory() {
   // Relative values are to be ignored, as the base directory rules say.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')

@@ -38,6 +38,8 @@ class SaveStore {
   static SaveStore& Main();
   // Opens the process-wide store in `directory` (empty: the default one).
   static bool OpenMain(const std::filesystem::path& directory, std::string* error = nullptr);
+  // Closes the process-wide store; the next Main() opens the default location again.
+  static void CloseMain();
 
   // $XDG_DATA_HOME/meadow-market, else ~/.local/share/meadow-market; empty when neither
   // variable is usable.

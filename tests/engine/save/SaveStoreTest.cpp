@@ -184,6 +184,7 @@ TEST(SaveLocation, MainStoreOpensTheDefaultDirectoryOnFirstUse) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    SaveStore::CloseMain();  // earlier tests of this binary may have opened it elsewhere
     bool ok = SaveStore::Main().SetInt("TELEPORT_SAVEKEY", 2);
     _exit(ok ? 0 : 1);
   }

@@ -47,13 +47,16 @@ TEST(IconAtlas, SpriteSetsMapIndicesToIconNames) {
   EXPECT_EQ(*IconAtlas::SpriteName(1, 1), "boost_money");
   EXPECT_EQ(IconAtlas::SpriteName(1, 2), nullptr);
   EXPECT_EQ(IconAtlas::SpriteName(-1, 0), nullptr);
-  EXPECT_EQ(IconAtlas::SpriteName(9, 0), nullptr);
+  EXPECT_EQ(*IconAtlas::SpriteName(2, 0), "rose") << "one set per good, 2 + its number";
+  EXPECT_EQ(*IconAtlas::SpriteName(11, 0), "lavender");
+  EXPECT_EQ(IconAtlas::SpriteName(2, 1), nullptr);
+  EXPECT_EQ(IconAtlas::SpriteName(40, 0), nullptr);
   for (int i = 0; const std::string* name = IconAtlas::SpriteName(0, i); ++i)
     EXPECT_NE(IconAtlas::Find(*name), nullptr) << *name;
 
-  IconAtlas::SetSpriteSet(3, {"lock", "gear"});
-  EXPECT_EQ(*IconAtlas::SpriteName(3, 1), "gear");
-  EXPECT_EQ(IconAtlas::SpriteName(2, 0), nullptr);  // the gap stays empty
+  IconAtlas::SetSpriteSet(14, {"lock", "gear"});
+  EXPECT_EQ(*IconAtlas::SpriteName(14, 1), "gear");
+  EXPECT_EQ(IconAtlas::SpriteName(13, 0), nullptr);  // the gap stays empty
 }
 
 }  // namespace
