@@ -164,8 +164,16 @@ int Application::RunScreenshot(World& world) {
   // The scene is laid out for the picture's size from its first frame on.
   ApplySize(world, options_.width, options_.height);
   if (!LoadFirstScene(world)) return 1;
+  // Without --seconds the picture is of the first frame, never of a run without end; one
+  // frame always runs so the layout and the UI's draw list exist.
+  if (!options_.seconds) options_.seconds = 0;
   int64_t done = 0;
   bool ok = StepHeadless(world, done);
+  if (ok && done == 0) {
+    world.Frame(kFrameTime);
+    ++done;
+    ok = !sceneFailed_;
+  }
   // The picture needs no sound, and the mixer must be closed before SDL shuts down with
   // the screenshot's own window.
   AudioDevice::Get().Close();
