@@ -145,6 +145,8 @@ bool Application::StepHeadless(World& world, int64_t& done) {
 int Application::RunHeadless(World& world) {
   QuitSignals signals;
   quitSignal = 0;
+  // A phone-sized screen, so scripted pointers, the UI and world-to-screen maths agree.
+  ApplySize(world, options_.width, options_.height);
   if (!LoadFirstScene(world)) return 1;
   Log::Info("Running scene \"" + options_.scene + "\" headless");
   int64_t done = 0;
