@@ -118,6 +118,10 @@ int Application::Run(World& world) {
   return options_.headless ? RunHeadless(world) : RunWindowed(world);
 }
 
+std::string Application::SceneLabel() const {
+  return options_.scene.empty() ? "built-in scene" : "scene \"" + options_.scene + "\"";
+}
+
 bool Application::LoadFirstScene(World& world) {
   // The world logs a failure with every problem of the file.
   return options_.scene.empty() || world.LoadSceneNow(options_.scene);
@@ -148,7 +152,7 @@ int Application::RunHeadless(World& world) {
   // A phone-sized screen, so scripted pointers, the UI and world-to-screen maths agree.
   ApplySize(world, options_.width, options_.height);
   if (!LoadFirstScene(world)) return 1;
-  Log::Info("Running scene \"" + options_.scene + "\" headless");
+  Log::Info("Running " + SceneLabel() + " headless");
   int64_t done = 0;
   bool ok = StepHeadless(world, done);
   // Whatever survived still gets its quit hooks, so nothing it holds is lost.
@@ -231,7 +235,7 @@ int Application::RunWindowed(World& world) {
   QuitSignals signals;
   quitSignal = 0;
   if (!LoadFirstScene(world)) return 1;
-  Log::Info("Running scene \"" + options_.scene + "\" in a window");
+  Log::Info("Running " + SceneLabel() + " in a window");
 
   using clock = std::chrono::steady_clock;
   const double limit = options_.seconds ? *options_.seconds : -1;

@@ -46,6 +46,7 @@ class Application {
   int RunWindowed(World& world);
   int RunScreenshot(World& world);
   bool LoadFirstScene(World& world);
+  std::string SceneLabel() const;
   // Frames of kFrameTime until `seconds` of game time; false when a scene failed.
   bool StepHeadless(World& world, int64_t& done);
   // Keeps the renderer, the screen, the input model and the UI at one size.
