@@ -3,7 +3,6 @@
 
 #include "app/PlayScript.h"
 #include "app/RunReport.h"
-#include "app/Windowed.h"
 #include "engine/platform/Application.h"
 #include "engine/render/DemoScene.h"
 #include "engine/serialize/SceneFiles.h"
@@ -11,10 +10,9 @@
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
-  std::string content, screenshot, playScript, report, summarize;
+  std::string content, playScript, report, summarize;
   double seconds = 0;
   uint64_t seed = 0;
-  int width = 540, height = 960;
   bool demo = false;
 
   CLI::App cli{std::string(Game::Title()) + ": an idle shop game", "meadow"};
@@ -27,12 +25,13 @@ int main(int argc, char** argv) {
   cli.add_option("--content", content, "Content root (scenes/, prefabs/, assets/)");
   auto* seedOption =
       cli.add_option("--seed", seed, "Seed of the random numbers (default: unseeded)");
-  cli.add_option("--screenshot", screenshot,
+  cli.add_option("--screenshot", options.screenshot,
                  "After --seconds of headless play, render one frame to this PNG and exit");
-  cli.add_option("--width", width, "Window or screenshot width in pixels")
+  cli.add_option("--width", options.width, "Window or screenshot width in pixels")
       ->check(CLI::Range(1, 8192));
-  cli.add_option("--height", height, "Window or screenshot height in pixels")
+  cli.add_option("--height", options.height, "Window or screenshot height in pixels")
       ->check(CLI::Range(1, 8192));
+  cli.add_flag("--summary", options.summary, "Print an account of the run when it ends");
   cli.add_flag("--demo", demo, "Show the built-in render demo instead of a scene");
   cli.add_option("--play-script", playScript,
                  "JSON list of timed inputs: {\"t\", \"axis\": [x, y]} or {\"t\", \"pointer\": "
@@ -50,13 +49,7 @@ int main(int argc, char** argv) {
   engine::World world;
   if (demo) {
     engine::DemoScene::Build(world);
-    if (!screenshot.empty())
-      return RunScreenshot(world, screenshot, static_cast<float>(seconds), width, height);
-    WindowedOptions windowed;
-    windowed.seconds = static_cast<float>(seconds);
-    windowed.width = width;
-    windowed.height = height;
-    return RunWindowed(world, windowed);
+    options.scene.clear();  // run the demo's objects instead of loading a scene
   }
   if (!playScript.empty()) {
     PlayScript script;

@@ -17,6 +17,12 @@ struct AppOptions {
   // Resolved content root (scenes/, prefabs/, assets/).
   std::string contentDir;
   std::optional<uint64_t> seed;
+  // Window size in screen points, or the screenshot's size in pixels.
+  int width = 540, height = 960;
+  // Renders one frame to this PNG after `seconds` of headless frames, then exits.
+  std::string screenshot;
+  // Prints an account of the run when it ends (see Application::SetRunSummary).
+  bool summary = false;
 };
 
 }  // namespace engine

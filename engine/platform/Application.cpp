@@ -1,13 +1,24 @@
 #include "engine/platform/Application.h"
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/InputBridge.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
 #include "engine/save/SaveStore.h"
 #include "engine/serialize/SceneFiles.h"
+#include "engine/ui/UIPointerInput.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 namespace {
@@ -40,6 +51,33 @@ class QuitSignals {
   }, oldTerm_{};
 };
 
+Application::RunSummary& SummaryHook() {
+  static Application::RunSummary hook;
+  return hook;
+}
+
+// The window's events: input goes to the model, the rest to the application and world.
+class AppEvents : public InputBridge {
+ public:
+  AppEvents(World& world, std::function<void(bool)> pause, std::function<void(int, int)> resize,
+            int height)
+      : InputBridge(height), world_(world), pause_(std::move(pause)), resize_(std::move(resize)) {}
+  void OnQuit() override { world_.RequestQuit(); }
+  void OnPause(bool paused) override {
+    InputBridge::OnPause(paused);
+    pause_(paused);
+  }
+  void OnResize(int w, int h) override {
+    InputBridge::OnResize(w, h);
+    resize_(w, h);
+  }
+
+ private:
+  World& world_;
+  std::function<void(bool)> pause_;
+  std::function<void(int, int)> resize_;
+};
+
 }  // namespace
 
 void Application::RequestQuit() {
@@ -47,6 +85,10 @@ void Application::RequestQuit() {
 }
 bool Application::quitRequested() {
   return quitSignal != 0;
+}
+
+void Application::SetRunSummary(RunSummary summary) {
+  SummaryHook() = std::move(summary);
 }
 
 int Application::Run(World& world) {
@@ -70,36 +112,173 @@ int Application::Run(World& world) {
         sceneFailed_ = true;
         return false;
       });
+  // Pointers reach the UI in every mode, so scripted headless input can press buttons.
+  world.System<UIPointerInput>();
+  if (!options_.screenshot.empty()) return RunScreenshot(world);
   return options_.headless ? RunHeadless(world) : RunWindowed(world);
 }
 
-int Application::RunWindowed(World&) {
-  std::fprintf(stderr, "meadow: this build has no window yet; run with --headless\n");
-  return 2;
+std::string Application::SceneLabel() const {
+  return options_.scene.empty() ? "built-in scene" : "scene \"" + options_.scene + "\"";
+}
+
+bool Application::LoadFirstScene(World& world) {
+  // The world logs a failure with every problem of the file.
+  return options_.scene.empty() || world.LoadSceneNow(options_.scene);
+}
+
+void Application::ApplySize(World& world, int width, int height) {
+  if (width < 1 || height < 1) return;                        // minimised
+  world.System<RenderSystem>().SetTargetSize(width, height);  // also the Screen size
+  Input::SetScreenSize(width, height);
+  world.System<UISystem>().SetScreenSize({float(width), float(height)});
+}
+
+bool Application::StepHeadless(World& world, int64_t& done) {
+  // A simulated clock: fixed frames, as fast as the CPU allows, the same every run.
+  int64_t frames = -1;  // no limit
+  if (options_.seconds && *options_.seconds / kFrameTime < 1e15)
+    frames = std::llround(*options_.seconds / kFrameTime);
+  while ((frames < 0 || done < frames) && !quitSignal && !world.quitRequested() && !sceneFailed_) {
+    world.Frame(kFrameTime);
+    ++done;
+  }
+  return !sceneFailed_;
 }
 
 int Application::RunHeadless(World& world) {
   QuitSignals signals;
   quitSignal = 0;
-  // The world logs a failure with every problem of the file.
-  if (!world.LoadSceneNow(options_.scene)) return 1;
-  Log::Info("Running scene \"" + options_.scene + "\" headless");
-
-  // A simulated clock: fixed frames, as fast as the CPU allows, the same every run.
-  int64_t frames = -1;  // no limit
-  if (options_.seconds && *options_.seconds / kFrameTime < 1e15)
-    frames = std::llround(*options_.seconds / kFrameTime);
+  // A phone-sized screen, so scripted pointers, the UI and world-to-screen maths agree.
+  ApplySize(world, options_.width, options_.height);
+  if (!LoadFirstScene(world)) return 1;
+  Log::Info("Running " + SceneLabel() + " headless");
   int64_t done = 0;
-  while ((frames < 0 || done < frames) && !quitSignal && !world.quitRequested() && !sceneFailed_) {
-    world.Frame(kFrameTime);
-    ++done;
-  }
+  bool ok = StepHeadless(world, done);
   // Whatever survived still gets its quit hooks, so nothing it holds is lost.
   world.BroadcastQuit();
-  if (sceneFailed_) return 1;
+  if (!ok) return 1;
   Log::Info(Str("Quit after ", done, " frames (", done * static_cast<double>(kFrameTime),
                 " s); quit hooks ran"));
+  PrintSummary(world, done);
   return 0;
+}
+
+int Application::RunScreenshot(World& world) {
+  QuitSignals signals;
+  quitSignal = 0;
+  // The scene is laid out for the picture's size from its first frame on.
+  ApplySize(world, options_.width, options_.height);
+  if (!LoadFirstScene(world)) return 1;
+  // Without --seconds the picture is of the first frame, never of a run without end; one
+  // frame always runs so the layout and the UI's draw list exist.
+  if (!options_.seconds) options_.seconds = 0;
+  int64_t done = 0;
+  bool ok = StepHeadless(world, done);
+  if (ok && done == 0) {
+    world.Frame(kFrameTime);
+    ++done;
+    ok = !sceneFailed_;
+  }
+  // The picture needs no sound, and the mixer must be closed before SDL shuts down with
+  // the screenshot's own window.
+  AudioDevice::Get().Close();
+  std::string error;
+  if (ok) {
+    RenderSystem& rs = world.System<RenderSystem>();
+    rs.SetOverlay(&world.System<UISystem>().drawList());
+    ok = Screenshot::Capture(world, options_.screenshot, options_.width, options_.height, error);
+    rs.SetOverlay(nullptr);
+    if (!ok) std::fprintf(stderr, "meadow: cannot take the screenshot: %s\n", error.c_str());
+  }
+  world.BroadcastQuit();
+  if (!ok) return 1;
+  std::printf("meadow: wrote %s (%dx%d) after %lld frames\n", options_.screenshot.c_str(),
+              options_.width, options_.height, static_cast<long long>(done));
+  return 0;
+}
+
+int Application::RunWindowed(World& world) {
+  Window::Options wo;
+  wo.width = options_.width;
+  wo.height = options_.height;
+  std::string error;
+  std::unique_ptr<Window> window = Window::Create(wo, error);
+  if (!window) {
+    std::fprintf(stderr, "meadow: %s\n", error.c_str());
+    return 2;
+  }
+  RenderSystem& rs = world.System<RenderSystem>();
+  if (!rs.AttachContext(error)) {
+    std::fprintf(stderr, "meadow: %s; run with --headless\n", error.c_str());
+    return 2;
+  }
+  // Undone in reverse before the window goes (and with it SDL): GPU objects need the
+  // context, and the mixer must close before SDL shuts down.
+  struct Teardown {
+    RenderSystem& rs;
+    ~Teardown() {
+      rs.SetOverlay(nullptr);
+      rs.DetachContext();
+      Haptics::SetRumbleOutput({});
+      AudioDevice::Get().Close();
+    }
+  } teardown{rs};
+  Window* w = window.get();
+  Haptics::SetRumbleOutput([w](float low, float high, int ms) { w->Rumble(low, high, ms); });
+  rs.SetOverlay(&world.System<UISystem>().drawList());
+  ApplySize(world, w->drawableWidth(), w->drawableHeight());
+  AppEvents events(
+      world, [&](bool paused) { paused ? OnFocusLost(world) : OnFocusGained(world); },
+      [&](int width, int height) { ApplySize(world, width, height); }, w->drawableHeight());
+
+  QuitSignals signals;
+  quitSignal = 0;
+  if (!LoadFirstScene(world)) return 1;
+  Log::Info("Running " + SceneLabel() + " in a window");
+
+  using clock = std::chrono::steady_clock;
+  const double limit = options_.seconds ? *options_.seconds : -1;
+  double elapsed = 0;  // real seconds run, for --seconds
+  int64_t frames = 0;
+  auto last = clock::now();
+  while (!quitSignal && !world.quitRequested() && !sceneFailed_) {
+    w->PumpEvents(&events);
+    if (world.quitRequested()) break;
+    auto now = clock::now();
+    float delta = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (w->minimized()) {
+      // Nothing to show, and the game is paused; wait without spinning.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      last = clock::now();
+      continue;
+    }
+    elapsed += delta;
+    if (limit >= 0 && elapsed >= limit) break;
+    world.Frame(std::min(delta, kMaxFrameDelta));
+    ++frames;
+    w->Present(world.time().targetFrameRate);
+  }
+  world.BroadcastQuit();
+  if (sceneFailed_) return 1;
+  Log::Info(Str("Quit after ", frames, " frames (", elapsed, " s); quit hooks ran"));
+  PrintSummary(world, frames);
+  return 0;
+}
+
+void Application::PrintSummary(World& world, int64_t frames) {
+  if (!options_.summary) return;
+  if (SummaryHook()) {
+    SummaryHook()(world);
+  } else {
+    std::printf(
+        "Run summary: %lld frames, %.1f s of game time, %zu objects alive, %d warnings, "
+        "%d errors\n",
+        static_cast<long long>(frames), world.time().time, world.objectCount(),
+        Log::Count(LogLevel::Warning), Log::Count(LogLevel::Error));
+  }
+  std::fflush(stdout);
 }
 
 void Application::OnFocusLost(World& world) {

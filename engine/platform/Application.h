@@ -1,22 +1,31 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/platform/AppOptions.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
 // Runs a world: loads the first scene, drives the frame loop, and quits cleanly (quit
-// hooks run, so the save is written) when the time is up, the game asks, or the process
-// gets SIGINT/SIGTERM.
+// hooks run, so the save is written) when the time is up, the game asks, the window
+// closes, or the process gets SIGINT/SIGTERM.
 class Application {
  public:
   static constexpr float kFrameTime = 1.0f / 60.0f;
+  // A windowed frame never advances the clock by more than this: a stall (a dragged
+  // window, a debugger) must not turn into a burst of catch-up simulation.
+  static constexpr float kMaxFrameDelta = 1.0f / 3.0f;
+
+  // Prints what a run achieved; the game installs its own (money, stations, items).
+  using RunSummary = std::function<void(World&)>;
 
   explicit Application(AppOptions options) : options_(std::move(options)) {}
 
   // The process exit code: 0 for a clean run, 1 when a scene cannot be loaded (the first
-  // or a later one) or the save directory cannot be used, 2 when the asked-for mode is
-  // not available.
+  // or a later one), the save directory cannot be used or a screenshot cannot be written,
+  // 2 when the asked-for mode is not available (no display for a window).
+  // An empty scene name runs whatever the world already holds.
   int Run(World& world);
 
   // Focus changes of the window (or the device) pause and resume the game.
@@ -28,9 +37,21 @@ class Application {
   static void RequestQuit();
   static bool quitRequested();
 
+  // Replaces the account printed at the end of a run asked for with `summary`; an empty
+  // function restores the engine's own (frames, objects, warnings, errors).
+  static void SetRunSummary(RunSummary summary);
+
  private:
   int RunHeadless(World& world);
   int RunWindowed(World& world);
+  int RunScreenshot(World& world);
+  bool LoadFirstScene(World& world);
+  std::string SceneLabel() const;
+  // Frames of kFrameTime until `seconds` of game time; false when a scene failed.
+  bool StepHeadless(World& world, int64_t& done);
+  // Keeps the renderer, the screen, the input model and the UI at one size.
+  void ApplySize(World& world, int width, int height);
+  void PrintSummary(World& world, int64_t frames);
 
   AppOptions options_;
   bool paused_ = false;

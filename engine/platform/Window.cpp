@@ -19,11 +19,9 @@ std::vector<Window*>& OpenWindows() {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
 
 float StickAxis(Sint16 raw) {
-  // A small dead zone so a resting stick reads exactly zero.
-  float v = std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
-  const float dead = 0.15f;
-  if (std::abs(v) < dead) return 0;
-  return (v - std::copysign(dead, v)) / (1 - dead);
+  // Raw position: the input model owns the dead zone, and applying one here as well would
+  // nearly double it.
+  return std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
 }
 
 int MouseButton(Uint8 sdl) {

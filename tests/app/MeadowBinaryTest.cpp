@@ -4,12 +4,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "tests/support/VirtualDisplay.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -139,6 +153,126 @@ TEST(MeadowBinary, OptionsAreCheckedAndVersionPrinted) {
   Meadow windowed({"--seconds", "1", "--content", kFixtures, "--scene", "headless"});
   EXPECT_EQ(windowed.Wait(), 2);
   EXPECT_NE(windowed.err().find("--headless"), std::string::npos) << windowed.err();
+}
+
+// Sets environment variables for the runs started in its scope, and puts them back after.
+class EnvScope {
+ public:
+  void Set(const char* name, const char* value) {
+    if (!saved_.contains(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvScope() {
+    for (auto& [name, value] : saved_)
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(MeadowBinary, WithoutADisplayTheWindowedGameFailsWithOneLineSuggestingHeadless) {
+  for (const char* driver : {static_cast<const char*>(nullptr), "x11"}) {
+    EnvScope env;
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", driver);
+    Meadow run({"--seconds", "1", "--content", kFixtures, "--scene", "headless"});
+    std::string which = driver ? driver : "unset";
+    EXPECT_EQ(run.Wait(), 2) << "SDL_VIDEODRIVER " << which << ": " << run.err();
+    std::string err = run.err();
+    EXPECT_NE(err.find("no display"), std::string::npos) << which << ": " << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << which << ": " << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << which << ": " << err;
+    EXPECT_EQ(run.out().find("Running scene"), std::string::npos) << "no scene without a window";
+  }
+}
+
+TEST(MeadowBinary, HeadlessSummaryAccountsForTheRun) {
+  Meadow run(
+      {"--headless", "--seconds", "2", "--scene", "headless", "--content", kFixtures, "--summary"});
+  ASSERT_EQ(run.Wait(), 0) << run.err();
+  EXPECT_NE(run.out().find("Run summary: 120 frames, 2.0 s of game time, 5 objects alive, "
+                           "0 warnings, 0 errors"),
+            std::string::npos)
+      << run.out();
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+TEST(MeadowBinary, ScreenshotOfASceneShowsTheWorldItsLabelsAndTheUI) {
+  test::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << display.reason();
+  auto png =
+      std::filesystem::temp_directory_path() / ("meadow_shot_" + std::to_string(getpid()) + ".png");
+  std::filesystem::remove(png);
+  Meadow run({"--screenshot", png.string(), "--seconds", "0.5", "--content", kFixtures, "--scene",
+              "screenshot", "--width", "540", "--height", "960"});
+  ASSERT_EQ(run.Wait(), 0) << run.err();
+  EXPECT_NE(run.out().find("wrote " + png.string()), std::string::npos) << run.out();
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr) << png;
+  ASSERT_EQ(w, 540);
+  ASSERT_EQ(h, 960);
+  auto at = [&](int x, int y) {
+    const unsigned char* p = px + (size_t(y) * size_t(w) + size_t(x)) * 4;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  auto count = [&](int x0, int y0, int x1, int y1, auto pred) {
+    int c = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) c += pred(at(x, y)) ? 1 : 0;
+    return c;
+  };
+  // The canvas panel: 400x200 reference units at the top left, half size on this screen.
+  Rgb panel = at(50, 50);
+  EXPECT_TRUE(panel.g > 200 && panel.r < 50 && panel.b < 50) << panel.r << "," << panel.g;
+  Rgb beside = at(300, 50);
+  EXPECT_LT(beside.g, 100) << "the panel ends at 200 px";
+  // The red crate in the middle, the yellow price label above it.
+  Rgb crate = at(270, 430);
+  EXPECT_TRUE(crate.r > 150 && crate.g < 60 && crate.b < 60) << crate.r << "," << crate.g;
+  int yellow = count(140, 120, 400, 260, [](Rgb c) { return c.r > 180 && c.g > 180 && c.b < 80; });
+  EXPECT_GT(yellow, 500) << "the world label above the crate";
+  stbi_image_free(px);
+  std::filesystem::remove(png);
+
+  Meadow blocked({"--screenshot", "/nonexistent-dir/shot.png", "--content", kFixtures, "--scene",
+                  "screenshot"});
+  EXPECT_EQ(blocked.Wait(), 1);
+  EXPECT_NE(blocked.err().find("/nonexistent-dir/shot.png"), std::string::npos) << blocked.err();
+}
+
+TEST(MeadowBinary, WindowedRunEndsAfterItsSecondsOrOnSigterm) {
+  test::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << display.reason();
+  Meadow timed({"--seconds", "1", "--content", kFixtures, "--scene", "headless"});
+  ASSERT_EQ(timed.Wait(), 0) << timed.err();
+  EXPECT_NE(timed.out().find("in a window"), std::string::npos) << timed.out();
+  EXPECT_NE(timed.out().find("quit hooks ran"), std::string::npos) << timed.out();
+
+  Meadow open({"--content", kFixtures, "--scene", "headless"});
+  ASSERT_TRUE(open.WaitForOutput("in a window", std::chrono::seconds(30))) << open.err();
+  open.Signal(SIGTERM);
+  EXPECT_EQ(open.Wait(std::chrono::seconds(30)), 0) << open.err();
+  EXPECT_NE(open.out().find("quit hooks ran"), std::string::npos) << open.out();
+
+  Meadow broken({"--seconds", "1", "--content", kFixtures, "--scene", "unknown_type"});
+  EXPECT_EQ(broken.Wait(), 1);
+  EXPECT_NE(broken.err().find("unknown_type.json"), std::string::npos) << broken.err();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Leak checking in sanitizer builds: the system's GL driver and session-bus library keep
 // allocations for the life of the process. Keep the driver resident so its frames can be
-// named, and do not report what those libraries hold.
+// named, and do not report what those libraries hold. Part of every executable (the game
+// and the tests alike), and only in sanitizer builds.
+#if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
 #include <initializer_list>
@@ -21,3 +23,5 @@ namespace {
   return true;
 }();
 }  // namespace
+
+#endif
