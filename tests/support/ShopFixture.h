@@ -13,6 +13,7 @@
 #include "engine/save/SaveStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/serialize/Asset.h"
 #include "engine/ui/Text.h"
 #include "game/core/CollectableObject.h"
 #include "game/core/ObjectSettings.h"
@@ -62,11 +63,13 @@ class ShopFixture : public ::testing::Test {
   }
   void Seconds(float s) { Frames(static_cast<int>(s / kFrame + 0.5f)); }
 
-  ObjectSettings* Good(const std::string& name) {
-    goods.push_back(std::make_unique<ObjectSettings>());
-    goods.back()->cost = 1;
-    (void)name;
-    return goods.back().get();
+  // A good, registered as an asset so that copies of items keep pointing to it.
+  static ObjectSettings* Good(const std::string& name) {
+    static int serial = 0;
+    auto good = std::make_unique<ObjectSettings>();
+    good->cost = 1;
+    return static_cast<ObjectSettings*>(engine::AssetDatabase::Add(
+        "test-good-" + name + "-" + std::to_string(++serial), std::move(good)));
   }
 
   // An item template lying far away (no collider, so it touches nothing).
@@ -220,7 +223,6 @@ class ShopFixture : public ::testing::Test {
 
   TempDir save;
   std::unique_ptr<engine::World> world;
-  std::vector<std::unique_ptr<ObjectSettings>> goods;
 };
 
 }  // namespace test
