@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,46 @@ TEST_F(WalletTest, AddedMoneyIsStoredAtOnceWhileTheLabelCountsUp) {
   Frames(1);
   EXPECT_FLOAT_EQ(wallet->Money(), 65);
   EXPECT_EQ(Label(wallet), "<sprite=0>65");
+}
+
+TEST_F(WalletTest, SpendingDuringTheCountLeavesTheLabelOnTheTrueTotal) {
+  StoreMoney(10);
+  MoneyManager* wallet = Wallet();
+  Frames(1);
+  wallet->AddMoney(50);
+  Seconds(0.1f);
+  EXPECT_TRUE(wallet->SpentMoney(5));
+  Seconds(1);
+  EXPECT_EQ(Label(wallet), "<sprite=0>55");
+}
+
+TEST_F(WalletTest, UnsoundAmountsChangeNothing) {
+  StoreMoney(10);
+  MoneyManager* wallet = Wallet();
+  Frames(1);
+  EXPECT_FALSE(wallet->SpentMoney(-5));
+  EXPECT_FALSE(wallet->SpentMoney(std::nanf("")));
+  wallet->AddMoney(std::nanf(""));
+  wallet->AddMoney(INFINITY);
+  Seconds(1);
+  EXPECT_FLOAT_EQ(wallet->Money(), 10);
+  EXPECT_FLOAT_EQ(engine::SaveStore::Main().GetFloat(MoneyManager::MoneySavekey), 10);
+  EXPECT_EQ(Label(wallet), "<sprite=0>10");
+}
+
+// Pays the player in its Start, before the wallet's own Start has run.
+class EarlyPayer : public engine::Component {
+ public:
+  void Start() override { MoneyManager::Instance()->AddMoney(5); }
+};
+
+TEST_F(WalletTest, MoneyAddedBeforeTheWalletStartsKeepsTheStoredMoney) {
+  StoreMoney(40);
+  w().CreateObject("payer")->AddComponent<EarlyPayer>();
+  MoneyManager* wallet = Wallet();
+  Frames(1);
+  EXPECT_FLOAT_EQ(wallet->Money(), 45);
+  EXPECT_FLOAT_EQ(engine::SaveStore::Main().GetFloat(MoneyManager::MoneySavekey), 45);
 }
 
 // ----- pickups -----

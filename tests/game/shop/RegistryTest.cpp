@@ -163,7 +163,8 @@ TEST_F(RegistryTest, EnableMagazineBuyOpensTheStationWithItsRecordedPayment) {
   rose = Good("rose");
   ObjectVitrine* v = Vitrine("v", {0, 0, 0}, rose, 4);
   v->price = 50;
-  registry = Registry({Rec(v, false, false, 20)});
+  // The second record's station is gone from the scene.
+  registry = Registry({Rec(v, false, false, 20), Rec(nullptr, false)});
   Frames(1);
   EXPECT_FALSE(v->purchaserGameObject->gameObject()->activeSelf());
   registry->EnableMagazineBuy(v);
@@ -171,7 +172,9 @@ TEST_F(RegistryTest, EnableMagazineBuyOpensTheStationWithItsRecordedPayment) {
   EXPECT_TRUE(v->CanBuy());
   EXPECT_TRUE(v->purchaserGameObject->gameObject()->activeSelf());
   EXPECT_EQ(v->purchaserGameObject->priceLable->text, "<sprite=0>\n30");
-  registry->EnableMagazineBuy(nullptr);  // no record: nothing
+  registry->EnableMagazineBuy(nullptr);  // must not reach the record without a station
+  registry->ActualizeMagazineData(nullptr, true, false, 0, 0);
+  EXPECT_FALSE(registry->magazineObjects[1].bought);
 }
 
 TEST_F(RegistryTest, HoneyZoneLookupFindsTheBoughtHoneyBed) {

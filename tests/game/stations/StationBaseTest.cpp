@@ -110,7 +110,7 @@ TEST_F(StationTest, BuyingRecordsTheStationAndCancelKeepsThePaidMoney) {
   EXPECT_TRUE(rec->bought);
   EXPECT_FALSE(rec->canBuy);
   EXPECT_EQ(rec->moneyAdded, 0);
-  // Bought while standing where its zone now is: the player is heard from the next entry.
+  // Bought, the station hears the player in its own zone.
   MoveTo(player, kAway);
   Frames(2);
   MoveTo(player, {0, 0, 0});
@@ -275,6 +275,24 @@ TEST_F(PurchaseTest, AFullyPaidPriceCompletesWithoutSpending) {
   Seconds(1);
   EXPECT_EQ(buys, 1);
   EXPECT_FLOAT_EQ(wallet->Money(), 5);
+}
+
+TEST_F(PurchaseTest, AZoneSetUpForSaleAgainReportsTheMoneyPaidOnLeaving) {
+  Build(3, 0, 10);
+  MoveTo(player, {0, 0, 0});
+  Seconds(2);
+  ASSERT_EQ(buys, 1);
+  MoveTo(player, kAway);
+  Frames(2);
+  EXPECT_TRUE(cancels.empty());
+
+  zone->Initialize(20, 0);
+  MoveTo(player, {0, 0, 0});
+  Seconds(1);
+  MoveTo(player, kAway);
+  Frames(2);
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_FLOAT_EQ(static_cast<float>(cancels[0]), 7 - wallet->Money());
 }
 
 }  // namespace
