@@ -90,6 +90,20 @@ TEST_F(BedTest, WateringFillsEveryEmptySlotOfAWateredBedOnly) {
   EXPECT_EQ(Label(watered), "3/3");
 }
 
+TEST_F(BedTest, SettingUpABoughtBedAgainClearsItsSlots) {
+  ObjectGenerator* bed = Bed("bed", {0, 0, 0}, Good("rose"), 2, false);
+  bed->Initialize(true, false, 0, 0);
+  bed->GrowEmptyObjects();
+  engine::Ref<CollectableObject> old(bed->SlotItem(0));
+  bed->Initialize(true, false, 0, 0);
+  Frames(1);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(bed->GetGrowdResourcesCount(), 0);
+  EXPECT_EQ(bed->countText->text, "0/2");
+  bed->GrowEmptyObjects();
+  EXPECT_EQ(bed->countText->text, "2/2");
+}
+
 TEST_F(BedTest, AWorkerInTheZoneIsServedBeforeThePlayerAndARefusingWorkerBlocksBoth) {
   ObjectSettings* rose = Good("rose");
   ObjectSettings* tulip = Good("tulip");

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "game/services/AppMetricaManager.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -269,12 +270,14 @@ TEST_F(PurchaseTest, PaymentsStartSlowAndReachOnePerFrame) {
   EXPECT_LE(paidFrames[0], 27);
 }
 
-TEST_F(PurchaseTest, AFullyPaidPriceCompletesWithoutSpending) {
+TEST_F(PurchaseTest, AFullyPaidPriceCompletesWithoutSpendingAndReportsTheStation) {
+  auto* analytics = w().CreateObject("analytics")->AddComponent<AppMetricaManager>();
   Build(10, 10, 5);
   MoveTo(player, {0, 0, 0});
   Seconds(1);
   EXPECT_EQ(buys, 1);
   EXPECT_FLOAT_EQ(wallet->Money(), 5);
+  EXPECT_EQ(analytics->lastEvent(), "purchase buy_shop Vitrine_A cash");
 }
 
 TEST_F(PurchaseTest, AZoneSetUpForSaleAgainReportsTheMoneyPaidOnLeaving) {
