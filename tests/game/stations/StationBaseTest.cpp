@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/services/AppMetricaManager.h"
+#include "game/shop/Progress.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -101,9 +102,11 @@ TEST_F(StationTest, BuyingRecordsTheStationAndCancelKeepsThePaidMoney) {
   EXPECT_EQ(rec->moneyAdded, 7);
   EXPECT_EQ(s->purchaserGameObject->priceLable->text, "<sprite=0>\n3");
 
+  auto* progress = w().CreateObject("progress")->AddComponent<Progress>();
   wallet->AddMoney(10);
   MoveTo(player, zone);
   Seconds(2);
+  EXPECT_EQ(progress->checks(), 1);
   EXPECT_FLOAT_EQ(wallet->Money(), 7);
   EXPECT_TRUE(s->IsBought());
   EXPECT_TRUE(s->boughtGameObject->activeSelf());
@@ -117,6 +120,17 @@ TEST_F(StationTest, BuyingRecordsTheStationAndCancelKeepsThePaidMoney) {
   MoveTo(player, {0, 0, 0});
   Frames(2);
   EXPECT_EQ(s->enters, 1);
+}
+
+TEST_F(StationTest, ADisabledStationNoLongerRecordsCancelledPayments) {
+  auto* s = Station<ProbeStation>("shop", {0, 0, 0}, 1, 10);
+  Magazines* registry = Registry({Rec(s, false, true, 2)});
+  Frames(1);
+  s->purchaserGameObject->BuyCancelationEvent.Invoke(4);
+  EXPECT_EQ(registry->RecordOf(s)->moneyAdded, 4);
+  s->SetEnabled(false);
+  s->purchaserGameObject->BuyCancelationEvent.Invoke(6);
+  EXPECT_EQ(registry->RecordOf(s)->moneyAdded, 4);
 }
 
 TEST_F(StationTest, ZoneReportsThePlayerWhateverTheRoleAndWorkersOnlyOfItsRole) {
@@ -160,6 +174,15 @@ TEST_F(StationTest, ZoneSwellsOnXAndZWhilePlayerStandsAndShrinksBack) {
   Seconds(0.5f);
   EXPECT_NEAR(zone->transform()->localScale().x, 2.0f, 1e-4);
   EXPECT_NEAR(zone->transform()->localScale().z, 3.0f, 1e-4);
+
+  // A zone resized at rest swells from, and returns to, its new size.
+  zone->transform()->SetLocalScale({4, 5, 4});
+  MoveTo(player, {0, 0, 0});
+  Seconds(0.5f);
+  EXPECT_NEAR(zone->transform()->localScale().x, 4.3f, 1e-4);
+  MoveTo(player, kAway);
+  Seconds(0.5f);
+  EXPECT_NEAR(zone->transform()->localScale().x, 4.0f, 1e-4);
 }
 
 TEST_F(StationTest, QuickReentriesNeverLetTheZoneGrow) {
