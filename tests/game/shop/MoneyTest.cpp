@@ -21,11 +21,8 @@ TEST_F(WalletTest, LabelShowsTheMoneyRoundedUp) {
   struct Case {
     float money;
     const char* label;
-  } cases[] = {{0, "<sprite=0>0"},
-               {12.2f, "<sprite=0>13"},
-               {0.5f, "<sprite=0>1"},
-               {5, "<sprite=0>5"},
-               {1234567, "<sprite=0>1234567"}};
+  } cases[] = {{0, "<sprite=0>0"}, {12.2f, "<sprite=0>13"},        {0.5f, "<sprite=0>1"},
+               {5, "<sprite=0>5"}, {1234567, "<sprite=0>1234567"}, {3e9f, "<sprite=0>2147483647"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     NewWorld();
