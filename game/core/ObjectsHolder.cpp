@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
+#include "engine/tween/Tweens.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/player/CharacterData.h"
@@ -16,7 +17,8 @@ int ObjectsHolder::Capacity() const {
 }
 
 bool ObjectsHolder::HandsIsFull() const {
-  return ObjectsCountInHand() == Capacity();
+  // At or past it: a capacity lowered under a loaded column must still refuse more.
+  return ObjectsCountInHand() >= Capacity();
 }
 
 bool ObjectsHolder::AddToList(CollectableObject* item, const glm::vec3& localScale) {
@@ -40,6 +42,8 @@ bool ObjectsHolder::AddToList(CollectableObject* item, const glm::vec3& localSca
 CollectableObject* ObjectsHolder::Take(size_t index) {
   CollectableObject* item = _objects[index].Get();
   _objects.erase(_objects.begin() + static_cast<long>(index));
+  // A slide into its old slot must not follow the item to its next owner.
+  engine::Tweens::Kill(item->transform());
   SortCollection();
   ActualizeObjectsCountText(ObjectsCountInHand());
   if (isPlayer) {

@@ -1,5 +1,8 @@
 #include "game/feedback/ColorAnimation.h"
 
+#include <memory>
+#include <optional>
+
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
 #include "engine/serialize/AuthoredEvent.h"
@@ -20,11 +23,16 @@ void ColorAnimation::SetAnimate(bool value) {
 }
 
 void ColorAnimation::FadeTo(const engine::Color& target) {
+  // Animate may be switched on by another component before our first frame.
+  if (!_image) _image = gameObject()->GetComponent<engine::Image>();
   engine::Image* image = _image.Get();
   if (!image) return;
-  const engine::Color from = image->color;
+  // Like every tween, start from the colour the image has at the first step, so a fade
+  // that follows another one picks up where that one really ended.
+  auto from = std::make_shared<std::optional<engine::Color>>();
   engine::Tweens::Value(image, 0, 1, AnimationSpeed, [image, from, target](float t) {
-    image->color = engine::Lerp(from, target, t);
+    if (!*from) *from = image->color;
+    image->color = engine::Lerp(**from, target, t);
   });
 }
 

@@ -59,6 +59,11 @@ void WorkerBehaviour::FindNextTarget() {
   FindWorkerTarget();
 }
 
+void WorkerBehaviour::FindNextTargetFiller() {
+  _workerState = Utils::WorkerState::CollectObject;
+  FindWorkerTarget();
+}
+
 void WorkerBehaviour::Serialize(engine::Archive& a) {
   a("workerType", workerType)("workerAnimator", workerAnimator)("objectsHolder", objectsHolder)(
       "resourceToTarget", resourceToTarget);

@@ -31,6 +31,8 @@ class WorkerBehaviour : public engine::Component {
   void VitrineIsFull();
   void VitrineIsEmpty();
   void FindNextTarget();
+  // The export machine is full: back to collecting.
+  void FindNextTargetFiller();
 
   Utils::WorkerState state() const { return _workerState; }
   void Serialize(engine::Archive& a) override;

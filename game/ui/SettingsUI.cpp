@@ -15,9 +15,12 @@ void SettingsUI::LoadSettings() {
   engine::SaveStore& store = engine::SaveStore::Main();
   _vibration = store.GetBool(VibrationSavekey, true);
   _sound = store.GetBool(SoudSavekey, true);
-  // The services learn the loaded states through the toggles' change handlers.
+  // The services learn the loaded states through the toggles' change handlers; a toggle
+  // already in the loaded state raises nothing, so they are told here as well.
   if (vibration) vibration->SetIsOn(_vibration);
   if (sound) sound->SetIsOn(_sound);
+  if (auto* v = VibrationController::Instance()) v->vibrationEnabled = _vibration;
+  if (auto* a = AudioManager::Instance()) a->audioEnabled = _sound;
 }
 
 void SettingsUI::ShowPopUP() {

@@ -22,6 +22,9 @@ void UIPanel::SwitchPanel(float duration) {
   if (!_panel) return;
   const float target = BeginSwitch();
   engine::PanelGroup* panel = _panel.Get();
+  // A fade still running would keep pulling the opacity its way after this one ends (a
+  // quick close during a slow open would leave the panel shown but dead to input).
+  engine::Tweens::Kill(panel);
   engine::Tweens::Float(
       panel, [panel] { return panel->alpha; }, [panel](float a) { panel->alpha = a; }, target,
       duration);
