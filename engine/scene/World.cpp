@@ -414,11 +414,14 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject* original, const glm::vec3& position,
                                const glm::quat& rotation, Transform* parent) {
+  // Posed inside the batch, so the copy's Awake already sees where it was put.
+  BeginBatch();
   GameObject* copy = Instantiate(original, parent);
   if (copy) {
     copy->transform()->SetPosition(position);
     copy->transform()->SetRotation(rotation);
   }
+  EndBatch();
   return copy;
 }
 

@@ -62,6 +62,7 @@ const Magazines::MagazineData* Magazines::RecordOf(const MagazineObjects* statio
 
 void Magazines::ActualizeMagazineData(MagazineObjects* station, bool bought, bool canBuy,
                                       int moneyAdded, int currentObjectsCount) {
+  if (!station) return;
   for (MagazineData& r : magazineObjects)
     if (r.magazineObject.Get() == station) {
       r.bought = bought;
@@ -73,6 +74,8 @@ void Magazines::ActualizeMagazineData(MagazineObjects* station, bool bought, boo
 }
 
 void Magazines::EnableMagazineBuy(MagazineObjects* station) {
+  // Without a station, a record whose station is gone would match and be called on.
+  if (!station) return;
   for (auto it = magazineObjects.rbegin(); it != magazineObjects.rend(); ++it)
     if (it->magazineObject.Get() == station) {
       it->canBuy = true;

@@ -1,5 +1,6 @@
 #include "game/shop/MoneyManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,11 +13,20 @@ MEADOW_COMPONENT(MoneyManager);
 MEADOW_METHOD(MoneyManager, Get1000);
 
 std::string MoneyManager::Format(float amount) {
-  return "<sprite=0>" + std::to_string(static_cast<int32_t>(std::ceil(amount)));
+  // Clamped so that an absurd amount never overflows the integer.
+  const double shown =
+      std::clamp(std::ceil(static_cast<double>(amount)), -2147483648.0, 2147483647.0);
+  return "<sprite=0>" + std::to_string(static_cast<int32_t>(std::isnan(shown) ? 0 : shown));
+}
+
+void MoneyManager::Load() {
+  if (_loaded) return;
+  _loaded = true;
+  _money = engine::SaveStore::Main().GetFloat(MoneySavekey, 0);
 }
 
 void MoneyManager::Start() {
-  _money = engine::SaveStore::Main().GetFloat(MoneySavekey, 0);
+  Load();
   SetLabel(_money);
 }
 
@@ -29,7 +39,9 @@ void MoneyManager::Save() {
 }
 
 bool MoneyManager::SpentMoney(float amount) {
-  if (amount > _money) return false;
+  Load();
+  // A negative or NaN amount would add money or spoil the stored value.
+  if (!(amount >= 0) || amount > _money) return false;
   _money -= amount;
   SetLabel(_money);
   Save();
@@ -37,8 +49,13 @@ bool MoneyManager::SpentMoney(float amount) {
 }
 
 void MoneyManager::AddMoney(float amount) {
-  engine::Tweens::Value(this, _money, _money + amount, 0.5f,
-                        [this](float shown) { SetLabel(shown); });
+  Load();
+  if (!std::isfinite(amount)) return;
+  // The count ends on the money as it is then: spending during the count must not leave
+  // the label showing the total from before it.
+  engine::Tweens::Value(this, _money, _money + amount, 0.5f, [this](float shown) {
+    SetLabel(shown);
+  }).OnComplete([this] { SetLabel(_money); });
   _money += amount;
   Save();
 }

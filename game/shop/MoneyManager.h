@@ -11,8 +11,11 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
 
   engine::Ref<engine::Text> moneyLable;
 
-  float Money() const { return _money; }
-  bool HasEnoughtMoney(float amount) const { return amount <= _money; }
+  float Money() {
+    Load();
+    return _money;
+  }
+  bool HasEnoughtMoney(float amount) { return amount <= Money(); }
   bool SpentMoney(float amount);
   // Adds at once; only the label counts up over 0.5 s.
   void AddMoney(float amount);
@@ -26,6 +29,9 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
  private:
   void SetLabel(float shown);
   void Save();
+  // Loads on first use: a caller before Start must not overwrite the stored money.
+  void Load();
 
   float _money = 0;
+  bool _loaded = false;
 };

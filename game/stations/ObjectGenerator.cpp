@@ -17,6 +17,10 @@ void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
                                  int currentObjectsCount) {
   MagazineObjects::Initialize(bought, canBuy, moneyAdded, currentObjectsCount);
   if (bought) {
+    // The slots start afresh: items of an earlier set-up would otherwise stay on the bed
+    // for good, shown but never handed out nor counted.
+    for (auto& item : _spawnedObjectsList)
+      if (item) world().Destroy(item->gameObject());
     _spawnedObjectsList.assign(static_cast<size_t>(std::max(0, objectsCount)), {});
     _hasSlots = true;
     if (automaticGrowing) {

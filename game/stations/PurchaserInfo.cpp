@@ -26,6 +26,9 @@ void PurchaserInfo::Initialize(int price, int currentAddedMoney) {
   _price = price;
   RefreshLabel();
   _buyRoutine = {};
+  // A zone set up for a sale is not bought: a station put up for sale again must still
+  // hear the cancel, or the money paid on that visit would be lost.
+  _bought = false;
 }
 
 void PurchaserInfo::RefreshLabel() {

@@ -44,7 +44,9 @@ void ZoneTrigger::OnTriggerExit(engine::Collider& other) {
 }
 
 void ZoneTrigger::OnPlayerEntered(PlayerController*) {
-  _initialScale = transform()->localScale();
+  // Entering while our own swell or shrink runs keeps the rest scale: recording the scale
+  // mid-tween would let quick re-entries grow the zone (and its volume) without end.
+  if (!_scaleX.IsActive() && !_scaleZ.IsActive()) _initialScale = transform()->localScale();
   ScaleZone(true);
 }
 
@@ -54,8 +56,10 @@ void ZoneTrigger::OnPlayerLeft(PlayerController*) {
 
 void ZoneTrigger::ScaleZone(bool scaleZoneIn) {
   const float add = scaleZoneIn ? scaleSize : 0;
-  engine::Tweens::ScaleX(transform(), _initialScale.x + add, 0.2f);
-  engine::Tweens::ScaleZ(transform(), _initialScale.z + add, 0.2f);
+  _scaleX.Kill();
+  _scaleZ.Kill();
+  _scaleX = engine::Tweens::ScaleX(transform(), _initialScale.x + add, 0.2f);
+  _scaleZ = engine::Tweens::ScaleZ(transform(), _initialScale.z + add, 0.2f);
 }
 
 void ZoneTrigger::Serialize(engine::Archive& a) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/tween/Tween.h"
 #include "game/core/WorkerType.h"
 
 class PlayerController;
@@ -32,4 +33,5 @@ class ZoneTrigger : public engine::Component {
   void OnPlayerLeft(PlayerController*);
 
   glm::vec3 _initialScale{0};
+  engine::Tween _scaleX, _scaleZ;
 };
