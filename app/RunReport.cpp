@@ -54,7 +54,7 @@ FrameStats FrameStats::Of(std::vector<double> ms) {
 
 namespace RunReport {
 
-bool Write(engine::World& world, const std::string& path, std::string& error) {
+json Snapshot(engine::World& world) {
   world.MakeCurrent();
   json r;
   r["scene"] = world.sceneName();
@@ -100,7 +100,11 @@ bool Write(engine::World& world, const std::string& path, std::string& error) {
                  {"medianMs", s.medianMs},
                  {"p99Ms", s.p99Ms},
                  {"maxMs", s.maxMs}};
+  return r;
+}
 
+bool Write(engine::World& world, const std::string& path, std::string& error) {
+  const json r = Snapshot(world);
   // Written beside and renamed over, so a reader never sees half a report.
   const std::string temp = path + ".part";
   {
@@ -130,6 +134,11 @@ int Summarize(const std::string& path) {
     std::fprintf(stderr, "meadow: %s: not a run report\n", path.c_str());
     return 1;
   }
+  Print(r);
+  return 0;
+}
+
+void Print(const json& r) {
   auto num = [](const json& j, double fallback = 0) {
     return j.is_number() ? j.get<double>() : fallback;
   };
@@ -172,7 +181,6 @@ int Summarize(const std::string& path) {
   std::printf("  logic frame: %d frames, median %.3f ms, p99 %.3f ms, max %.3f ms\n",
               f.value("count", 0), num(f.value("medianMs", json())), num(f.value("p99Ms", json())),
               num(f.value("maxMs", json())));
-  return 0;
 }
 
 }  // namespace RunReport

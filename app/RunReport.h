@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/World.h"
 
 // Times the logic of every frame with a steady clock: from before the input is read to the
@@ -32,6 +34,9 @@ struct FrameStats {
 
 // The end-of-run snapshot: wallet, station records, carried goods, log counts, frame times.
 namespace RunReport {
+nlohmann::json Snapshot(engine::World& world);
+// Prints a short account of a snapshot.
+void Print(const nlohmann::json& report);
 // False with a message when the file cannot be written.
 bool Write(engine::World& world, const std::string& path, std::string& error);
 // Prints a short account of a report file; returns the process exit code.

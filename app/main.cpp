@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
     }
     world.System<PlayScriptSystem>().SetScript(std::move(script));
   }
-  if (!report.empty()) world.System<FrameTimer>();
+  world.System<FrameTimer>();  // frame times for the report and the run summary
+  // The account printed at the end of a run (--summary, and make play without a display).
+  engine::Application::SetRunSummary(
+      [](engine::World& w) { RunReport::Print(RunReport::Snapshot(w)); });
   engine::Application app(options);
   int status = app.Run(world);
   if (!report.empty()) {
