@@ -201,10 +201,11 @@ TEST(MeadowBinary, HeadlessSummaryAccountsForTheRun) {
   Meadow run(
       {"--headless", "--seconds", "2", "--scene", "headless", "--content", kFixtures, "--summary"});
   ASSERT_EQ(run.Wait(), 0) << run.err();
-  EXPECT_NE(run.out().find("Run summary: 120 frames, 2.0 s of game time, 5 objects alive, "
-                           "0 warnings, 0 errors"),
-            std::string::npos)
-      << run.out();
+  // The game's account: the scene, what the wallet and registry hold, the log counts.
+  for (const char* line : {"Run of 2 s of game time (scene \"headless\")",
+                           "money: no wallet in the scene", "log: 0 warnings, 0 errors",
+                           "logic frame: 120 frames"})
+    EXPECT_NE(run.out().find(line), std::string::npos) << line << "\n" << run.out();
 }
 
 struct Rgb {
