@@ -194,6 +194,12 @@ bool GpuRenderer::Init(std::string& error) {
   if (!(meshProgram_ = Link(kMeshVs, kMeshFs, error))) return false;
   if (!(discProgram_ = Link(kBlobVs, kBlobFs, error))) return false;
   if (!(uiProgram_ = Link(kUiVs, kUiFs, error))) return false;
+  meshUniforms_ = {U(meshProgram_, "uViewProj"), U(meshProgram_, "uLightDir"),
+                   U(meshProgram_, "uLightColor"), U(meshProgram_, "uAmbient"),
+                   U(meshProgram_, "uEye")};
+  discUniforms_ = {U(discProgram_, "uViewProj"), U(discProgram_, "uAxisU"),
+                   U(discProgram_, "uAxisV")};
+  uiUniforms_ = {U(uiProgram_, "uScreen"), U(uiProgram_, "uTex"), U(uiProgram_, "uAlphaOnly")};
 
   glGenBuffers(1, &instanceVbo_);
   for (int i = 0; i < kMeshCount; ++i) {
@@ -313,16 +319,16 @@ void GpuRenderer::Render(World& world, const DrawList2D* overlay, int width, int
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  DrawList2D labels;
+  labels_.Clear();
   if (camera) {
     glm::mat4 viewProj = camera->viewProjection();
     glm::vec3 eye = camera->transform()->position();
     DrawMeshes(world, viewProj, eye, *camera);
     DrawParticles(world, viewProj, *camera);
-    WorldLabel::DrawAll(*camera, labels);
+    WorldLabel::DrawAll(*camera, labels_);
   }
   UploadTextures();
-  Draw2D(labels, width, height);
+  Draw2D(labels_, width, height);
   if (overlay) Draw2D(*overlay, width, height);
   glBindVertexArray(0);
 }
@@ -389,16 +395,16 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
   if (!scratch_.empty()) {
     Upload(instanceVbo_, scratch_);
     glUseProgram(meshProgram_);
-    glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glm::vec3 dir = light ? light->direction() : glm::vec3(0.3f, -1, 0.4f);
     dir = glm::normalize(dir);
     Color lc = light ? light->color : Color::White();
     float li = light ? light->intensity : 1;
     Color amb = camera.ambientColor;
-    glUniform3f(U(meshProgram_, "uLightDir"), dir.x, dir.y, dir.z);
-    glUniform3f(U(meshProgram_, "uLightColor"), lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(U(meshProgram_, "uAmbient"), amb.r, amb.g, amb.b);
-    glUniform3f(U(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(meshUniforms_.lightDir, dir.x, dir.y, dir.z);
+    glUniform3f(meshUniforms_.lightColor, lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(meshUniforms_.ambient, amb.r, amb.g, amb.b);
+    glUniform3f(meshUniforms_.eye, eye.x, eye.y, eye.z);
     size_t first = 0;
     for (int i = 0; i < kMeshCount; ++i) {
       size_t count = buckets_[i].size() / kMeshInstanceFloats;
@@ -438,9 +444,9 @@ int GpuRenderer::DrawDiscs(const std::vector<float>& discs, const glm::mat4& vie
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glUseProgram(discProgram_);
-  glUniformMatrix4fv(U(discProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3f(U(discProgram_, "uAxisU"), axisU.x, axisU.y, axisU.z);
-  glUniform3f(U(discProgram_, "uAxisV"), axisV.x, axisV.y, axisV.z);
+  glUniformMatrix4fv(discUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3f(discUniforms_.axisU, axisU.x, axisU.y, axisU.z);
+  glUniform3f(discUniforms_.axisV, axisV.x, axisV.y, axisV.z);
   Upload(pointVbo_, discs);
   glBindVertexArray(quadVao_);
   auto count = GLsizei(discs.size() / kPointFloats);
@@ -470,8 +476,8 @@ void GpuRenderer::Draw2D(const DrawList2D& list, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
-  glUniform2f(U(uiProgram_, "uScreen"), float(width), float(height));
-  glUniform1i(U(uiProgram_, "uTex"), 0);
+  glUniform2f(uiUniforms_.screen, float(width), float(height));
+  glUniform1i(uiUniforms_.tex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
 
@@ -506,7 +512,7 @@ void GpuRenderer::Draw2D(const DrawList2D& list, int width, int height) {
     }
     auto t = size_t(head.texture);
     glBindTexture(GL_TEXTURE_2D, textures_[t]);
-    glUniform1i(U(uiProgram_, "uAlphaOnly"), textureChannels_[t] == 1 ? 1 : 0);
+    glUniform1i(uiUniforms_.alphaOnly, textureChannels_[t] == 1 ? 1 : 0);
     Upload(uiVbo_, scratch_);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(scratch_.size() / 12));
     ++stats_.drawCalls;

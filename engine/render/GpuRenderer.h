@@ -58,6 +58,16 @@ class GpuRenderer {
   static constexpr int kMeshCount = kPrimitiveCount * 2;
   std::array<Mesh, kMeshCount> meshes_{};
   uint32_t meshProgram_ = 0, discProgram_ = 0, uiProgram_ = 0;
+  // Uniform locations, looked up once at link time rather than every frame.
+  struct {
+    int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, eye = -1;
+  } meshUniforms_;
+  struct {
+    int viewProj = -1, axisU = -1, axisV = -1;
+  } discUniforms_;
+  struct {
+    int screen = -1, tex = -1, alphaOnly = -1;
+  } uiUniforms_;
   uint32_t instanceVbo_ = 0;
   uint32_t quadVao_ = 0, quadVbo_ = 0;  // unit corner quad for blobs and particles
   uint32_t pointVbo_ = 0;               // per-instance data of blobs and particles
@@ -68,6 +78,7 @@ class GpuRenderer {
   std::vector<float> scratch_;
   std::array<std::vector<float>, kMeshCount> buckets_;
   std::vector<float> blobs_;
+  DrawList2D labels_;
   Stats stats_;
 };
 
