@@ -266,7 +266,8 @@ void PhysicsSystem::Deliver(const Event& e) {
     return Current(e.first.Get(), e.firstSerial) && Current(e.second.Get(), e.secondSerial);
   };
   auto notify = [&](Collider* receiver, Collider* other) {
-    std::vector<Ref<Component>> targets;
+    // Taken out of the member while handlers run, which could deliver again.
+    std::vector<Ref<Component>> targets = std::exchange(targets_, {});
     auto collect = [&](GameObject* g) {
       for (auto& c : g->components())
         if (c.get() != g->transform()) targets.emplace_back(c.get());
@@ -276,7 +277,7 @@ void PhysicsSystem::Deliver(const Event& e) {
         body && body->gameObject() != receiver->gameObject())
       collect(body->gameObject());
     for (auto& ref : targets) {
-      if (!live()) return;
+      if (!live()) break;
       Component* c = ref.Get();
       if (!c || !c->isActiveAndEnabled()) continue;
       switch (e.call) {
@@ -291,6 +292,8 @@ void PhysicsSystem::Deliver(const Event& e) {
           break;
       }
     }
+    targets.clear();
+    targets_ = std::move(targets);  // keeps its memory for the next delivery
   };
   if (!live()) return;
   notify(e.first.Get(), e.second.Get());

@@ -101,6 +101,7 @@ class PhysicsSystem : public WorldSystem {
   std::vector<std::pair<const Collider*, Bounds>> signature_, builtSignature_;
   BroadphaseGrid staticGrid_, bodyGrid_;
   std::vector<Event> events_;
+  std::vector<Ref<Component>> targets_;  // the receivers of one delivery
 };
 
 }  // namespace engine
