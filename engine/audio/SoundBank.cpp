@@ -164,8 +164,4 @@ const std::vector<std::string>& SoundBank::Keys() {
   return keys;
 }
 
-void SoundBank::Preload() {
-  for (auto& r : kRecipes) Get(r.key);
-}
-
 }  // namespace engine

@@ -19,8 +19,6 @@ class SoundBank {
   static std::shared_ptr<AudioClip> Make(const std::string& key);
   // Every key, short names first, then the game's preset keys.
   static const std::vector<std::string>& Keys();
-  // Synthesizes every clip now (start-up), instead of on first play.
-  static void Preload();
 };
 
 }  // namespace engine

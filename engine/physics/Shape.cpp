@@ -192,20 +192,6 @@ Bounds Shape::bounds() const {
   return {glm::min(a, b) - r, glm::max(a, b) + r};
 }
 
-glm::vec3 Shape::ClosestPoint(const glm::vec3& p) const {
-  if (kind == Kind::Box) {
-    glm::vec3 local = glm::transpose(axes) * (p - center);
-    return center + axes * glm::clamp(local, -half, half);
-  }
-  glm::vec3 ab = b - a;
-  float len2 = Length2(ab);
-  float t = len2 > kEpsilon ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  glm::vec3 axis = a + ab * t, d = p - axis;
-  float dl2 = Length2(d);
-  if (dl2 <= radius * radius) return p;
-  return axis + d * (radius / std::sqrt(dl2));
-}
-
 bool Shape::Overlaps(const Shape& other) const {
   glm::vec3 unused;
   if (kind == Kind::Round && other.kind == Kind::Round) {

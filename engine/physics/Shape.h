@@ -37,7 +37,6 @@ struct Shape {
   // Distance along a unit direction to the first surface hit from outside.
   bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, float& distance,
                glm::vec3& normal) const;
-  glm::vec3 ClosestPoint(const glm::vec3& p) const;
 };
 
 }  // namespace engine
