@@ -38,26 +38,26 @@ void WorldLabel::DrawAll(const Camera& camera, DrawList2D& out) {
   std::sort(items.begin(), items.end(),
             [](const Item& a, const Item& b) { return a.screen.z > b.screen.z; });
 
-  DrawList2D scratch;
   for (const Item& it : items) {
     TextStyle style;
     style.pixelSize = it.pixels;
     style.color = it.label->color;
     style.spriteSet = it.label->spriteSet;
     style.alignX = 0.5f;
-    scratch.Clear();
-    glm::vec2 extent = LayoutText(it.label->text, style, {0, 0}, &scratch);
+    // Laid out at the origin straight into the list, then moved into place.
+    size_t first = out.quads.size();
+    glm::vec2 extent = LayoutText(it.label->text, style, {0, 0}, &out);
     // Centre the block on the label's point; the draw list is y-down from the top.
     glm::vec2 centre{it.screen.x, float(Screen::height()) - it.screen.y};
     glm::vec2 shift = centre - extent * 0.5f;
-    for (Quad2D q : scratch.quads) {
+    for (size_t i = first; i < out.quads.size(); ++i) {
+      Quad2D& q = out.quads[i];
       q.min += shift;
       q.max += shift;
       if (q.clipMax.x > q.clipMin.x) {
         q.clipMin += shift;
         q.clipMax += shift;
       }
-      out.quads.push_back(q);
     }
   }
 }
