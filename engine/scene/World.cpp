@@ -12,11 +12,17 @@ World*& CurrentSlot() {
   static World* current = nullptr;
   return current;
 }
+// Live worlds in order of creation: the current one falls back to the newest survivor,
+// never to a world that is already gone.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> live;
+  return live;
+}
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
 World::World() {
-  previousCurrent_ = CurrentSlot();
+  LiveWorlds().push_back(this);
   CurrentSlot() = this;
 }
 
@@ -28,7 +34,9 @@ World::~World() {
   while (!roots_.empty()) DestroyObjectNow(roots_.back()->gameObject());
   objects_.clear();
   systems_.clear();
-  if (CurrentSlot() == this) CurrentSlot() = previousCurrent_;
+  auto& live = LiveWorlds();
+  live.erase(std::find(live.begin(), live.end(), this));
+  if (CurrentSlot() == this) CurrentSlot() = live.empty() ? nullptr : live.back();
 }
 
 World* World::Current() {

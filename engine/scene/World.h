@@ -176,7 +176,6 @@ class World {
   bool inFrame_ = false;
   bool quitRequested_ = false;
   double fixedAccumulator_ = 0;
-  World* previousCurrent_ = nullptr;
 };
 
 // Shorthands on the current world, for game code.
