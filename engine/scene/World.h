@@ -175,7 +175,6 @@ class World {
   std::string pendingScene_;
   bool inFrame_ = false;
   bool quitRequested_ = false;
-  double fixedAccumulator_ = 0;
 };
 
 // Shorthands on the current world, for game code.
