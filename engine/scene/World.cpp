@@ -545,18 +545,20 @@ void World::Step(float seconds, float frameTime) {
   for (int64_t i = 0; i < frames && !quitRequested_; ++i) Frame(frameTime);
 }
 
-void World::BroadcastPause(bool paused) {
+template <class F>
+void World::Broadcast(F&& call) {
   auto snapshot = roots_;
   for (Transform* r : snapshot)
     for (Component* c : r->gameObject()->GetComponentsInChildren<Component>())
-      if (c->awoken_ && c != c->gameObject()->transform()) c->OnApplicationPause(paused);
+      if (c->awoken_ && c != c->gameObject()->transform()) call(c);
+}
+
+void World::BroadcastPause(bool paused) {
+  Broadcast([paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void World::BroadcastQuit() {
-  auto snapshot = roots_;
-  for (Transform* r : snapshot)
-    for (Component* c : r->gameObject()->GetComponentsInChildren<Component>())
-      if (c->awoken_ && c != c->gameObject()->transform()) c->OnApplicationQuit();
+  Broadcast([](Component* c) { c->OnApplicationQuit(); });
 }
 
 }  // namespace engine

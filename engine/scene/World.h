@@ -154,6 +154,9 @@ class World {
   void Compact(std::vector<Component*>& list, int Component::*slot);
   template <class F>
   void RunList(std::vector<Component*>& list, F&& call);
+  // Calls every awoken component but the transforms, over a snapshot of the roots.
+  template <class F>
+  void Broadcast(F&& call);
 
   TimeState time_;
   std::vector<std::unique_ptr<GameObject>> objects_;
