@@ -213,21 +213,17 @@ void World::EndBatch() {
 }
 
 void World::RunStarts() {
-  // Components enabled by a Start run in the same pass.
+  // Components enabled by a Start join the end of this pass, so the pass leaves none.
   for (size_t i = 0; i < starters_.size(); ++i) {
     Component* c = starters_[i];
     if (!c) continue;
     starters_[i] = nullptr;
     c->startSlot_ = -1;
-    listsDirty_ = true;
     if (c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->Start();
   }
-  if (listsDirty_) {
-    starters_.erase(std::remove(starters_.begin(), starters_.end(), nullptr), starters_.end());
-    for (size_t i = 0; i < starters_.size(); ++i) starters_[i]->startSlot_ = static_cast<int>(i);
-  }
+  starters_.clear();
 }
 
 template <class F>
