@@ -1,12 +1,15 @@
 #include "engine/serialize/AuthoredEvent.h"
 
+#include <deque>
+
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
 
 namespace engine {
 namespace {
-std::vector<MethodRegistry::Method>& Methods() {
-  static std::vector<MethodRegistry::Method> methods;
+// A deque, so the Method pointers bound calls keep stay valid as more are registered.
+std::deque<MethodRegistry::Method>& Methods() {
+  static std::deque<MethodRegistry::Method> methods;
   return methods;
 }
 
