@@ -20,11 +20,6 @@ LogState& State() {
   return state;
 }
 
-struct Tag {
-  std::string_view open;
-  std::string_view ansi;
-};
-
 // Returns the length of a markup tag starting at text[i], or 0 when there is none.
 size_t TagLength(std::string_view text, size_t i) {
   if (text[i] != '<') return 0;
