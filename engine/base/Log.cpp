@@ -99,8 +99,5 @@ void Log::ResetCounts() {
 std::string Log::StripMarkup(std::string_view text) {
   return Convert(text, false);
 }
-std::string Log::ToAnsi(std::string_view text) {
-  return Convert(text, true);
-}
 
 }  // namespace engine
