@@ -342,25 +342,19 @@ namespace {
 class CopyContext : public ArchiveContext {
  public:
   std::unordered_map<const GameObject*, GameObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
 
   bool ReadRef(const Json& value, const RefTarget& target, Object*& out,
                std::string& error) override {
     if (!ArchiveContext::ReadRef(value, target, out, error)) return false;
-    if (!out) return true;
-    GameObject* owner = dynamic_cast<GameObject*>(out);
-    Component* component = dynamic_cast<Component*>(out);
-    if (component) owner = component->gameObject();
-    auto it = objects.find(owner);
-    if (it == objects.end()) return true;  // outside the copy: keep
-    if (!component) {
-      out = it->second;
-      return true;
+    if (auto* g = dynamic_cast<GameObject*>(out)) {
+      if (auto it = objects.find(g); it != objects.end()) out = it->second;
+    } else if (auto* c = dynamic_cast<Component*>(out); c && objects.contains(c->gameObject())) {
+      // Inside the copy: its counterpart, or nothing when that component could not be made.
+      auto it = components.find(c);
+      out = it == components.end() ? nullptr : it->second;
     }
-    int index = owner->IndexOf(component);
-    out = index >= 0 && index < static_cast<int>(it->second->components().size())
-              ? it->second->components()[index].get()
-              : nullptr;
-    return true;
+    return true;  // outside the copy: keep
   }
 };
 
@@ -374,6 +368,7 @@ GameObject* CopyTree(World& w, const GameObject* src, Transform* parent, CopyCon
   ct->SetLocalPosition(st->localPosition());
   ct->SetLocalRotation(st->localRotation());
   ct->SetLocalScale(st->localScale());
+  ctx.components[st] = ct;
   for (auto& c : src->components()) {
     if (c.get() == st) continue;
     Component* made = copy->AddComponent(c->type());
@@ -382,6 +377,7 @@ GameObject* CopyTree(World& w, const GameObject* src, Transform* parent, CopyCon
       continue;
     }
     made->SetEnabled(c->enabled());
+    ctx.components[c.get()] = made;
     pairs.emplace_back(c.get(), made);
   }
   for (Transform* child : st->children()) CopyTree(w, child->gameObject(), ct, ctx, pairs);
