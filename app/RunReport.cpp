@@ -94,7 +94,7 @@ json Snapshot(engine::World& world) {
 
   std::vector<double> ms;
   if (auto* timer = world.FindSystem<FrameTimer>()) ms = timer->frameMs();
-  const FrameStats s = FrameStats::Of(ms);
+  const FrameStats s = FrameStats::Of(std::move(ms));
   r["frames"] = {{"count", s.frames},
                  {"meanMs", s.meanMs},
                  {"medianMs", s.medianMs},

@@ -16,7 +16,6 @@ struct Color {
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
 
   glm::vec4 ToVec4() const { return {r, g, b, a}; }
-  static Color FromVec4(const glm::vec4& v) { return {v.x, v.y, v.z, v.w}; }
   // Parses "#rrggbb" or "#rrggbbaa"; returns false and leaves out alone on bad input.
   static bool FromHex(const char* text, Color& out);
 

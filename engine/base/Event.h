@@ -61,7 +61,6 @@ class Event {
   }
 
   size_t Count() const { return entries_.size(); }
-  bool Empty() const { return entries_.empty(); }
 
   void Invoke(Args... args) const {
     if (entries_.empty()) return;

@@ -20,11 +20,6 @@ LogState& State() {
   return state;
 }
 
-struct Tag {
-  std::string_view open;
-  std::string_view ansi;
-};
-
 // Returns the length of a markup tag starting at text[i], or 0 when there is none.
 size_t TagLength(std::string_view text, size_t i) {
   if (text[i] != '<') return 0;
@@ -103,9 +98,6 @@ void Log::ResetCounts() {
 }
 std::string Log::StripMarkup(std::string_view text) {
   return Convert(text, false);
-}
-std::string Log::ToAnsi(std::string_view text) {
-  return Convert(text, true);
 }
 
 }  // namespace engine

@@ -30,7 +30,6 @@ class Log {
   static void ResetCounts();
 
   static std::string StripMarkup(std::string_view text);
-  static std::string ToAnsi(std::string_view text);
 };
 
 // Concatenates anything streamable: Str("bed ", 3, " of ", name).

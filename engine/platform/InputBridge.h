@@ -15,8 +15,6 @@ class InputBridge : public WindowEvents {
  public:
   explicit InputBridge(int drawableHeight = 0) : height_(drawableHeight) {}
 
-  void SetDrawableHeight(int height) { height_ = height; }
-
   // The input key for an SDL key code; none for keys the game does not read.
   static std::optional<Key> KeyFromKeycode(int32_t keycode);
 

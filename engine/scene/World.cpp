@@ -12,11 +12,17 @@ World*& CurrentSlot() {
   static World* current = nullptr;
   return current;
 }
+// Live worlds in order of creation: the current one falls back to the newest survivor,
+// never to a world that is already gone.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> live;
+  return live;
+}
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
 World::World() {
-  previousCurrent_ = CurrentSlot();
+  LiveWorlds().push_back(this);
   CurrentSlot() = this;
 }
 
@@ -28,7 +34,9 @@ World::~World() {
   while (!roots_.empty()) DestroyObjectNow(roots_.back()->gameObject());
   objects_.clear();
   systems_.clear();
-  if (CurrentSlot() == this) CurrentSlot() = previousCurrent_;
+  auto& live = LiveWorlds();
+  live.erase(std::find(live.begin(), live.end(), this));
+  if (CurrentSlot() == this) CurrentSlot() = live.empty() ? nullptr : live.back();
 }
 
 World* World::Current() {
@@ -205,21 +213,17 @@ void World::EndBatch() {
 }
 
 void World::RunStarts() {
-  // Components enabled by a Start run in the same pass.
+  // Components enabled by a Start join the end of this pass, so the pass leaves none.
   for (size_t i = 0; i < starters_.size(); ++i) {
     Component* c = starters_[i];
     if (!c) continue;
     starters_[i] = nullptr;
     c->startSlot_ = -1;
-    listsDirty_ = true;
     if (c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->Start();
   }
-  if (listsDirty_) {
-    starters_.erase(std::remove(starters_.begin(), starters_.end(), nullptr), starters_.end());
-    for (size_t i = 0; i < starters_.size(); ++i) starters_[i]->startSlot_ = static_cast<int>(i);
-  }
+  starters_.clear();
 }
 
 template <class F>
@@ -338,25 +342,19 @@ namespace {
 class CopyContext : public ArchiveContext {
  public:
   std::unordered_map<const GameObject*, GameObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
 
   bool ReadRef(const Json& value, const RefTarget& target, Object*& out,
                std::string& error) override {
     if (!ArchiveContext::ReadRef(value, target, out, error)) return false;
-    if (!out) return true;
-    GameObject* owner = dynamic_cast<GameObject*>(out);
-    Component* component = dynamic_cast<Component*>(out);
-    if (component) owner = component->gameObject();
-    auto it = objects.find(owner);
-    if (it == objects.end()) return true;  // outside the copy: keep
-    if (!component) {
-      out = it->second;
-      return true;
+    if (auto* g = dynamic_cast<GameObject*>(out)) {
+      if (auto it = objects.find(g); it != objects.end()) out = it->second;
+    } else if (auto* c = dynamic_cast<Component*>(out); c && objects.contains(c->gameObject())) {
+      // Inside the copy: its counterpart, or nothing when that component could not be made.
+      auto it = components.find(c);
+      out = it == components.end() ? nullptr : it->second;
     }
-    int index = owner->IndexOf(component);
-    out = index >= 0 && index < static_cast<int>(it->second->components().size())
-              ? it->second->components()[index].get()
-              : nullptr;
-    return true;
+    return true;  // outside the copy: keep
   }
 };
 
@@ -370,6 +368,7 @@ GameObject* CopyTree(World& w, const GameObject* src, Transform* parent, CopyCon
   ct->SetLocalPosition(st->localPosition());
   ct->SetLocalRotation(st->localRotation());
   ct->SetLocalScale(st->localScale());
+  ctx.components[st] = ct;
   for (auto& c : src->components()) {
     if (c.get() == st) continue;
     Component* made = copy->AddComponent(c->type());
@@ -378,6 +377,7 @@ GameObject* CopyTree(World& w, const GameObject* src, Transform* parent, CopyCon
       continue;
     }
     made->SetEnabled(c->enabled());
+    ctx.components[c.get()] = made;
     pairs.emplace_back(c.get(), made);
   }
   for (Transform* child : st->children()) CopyTree(w, child->gameObject(), ct, ctx, pairs);
@@ -537,18 +537,20 @@ void World::Step(float seconds, float frameTime) {
   for (int64_t i = 0; i < frames && !quitRequested_; ++i) Frame(frameTime);
 }
 
-void World::BroadcastPause(bool paused) {
+template <class F>
+void World::Broadcast(F&& call) {
   auto snapshot = roots_;
   for (Transform* r : snapshot)
     for (Component* c : r->gameObject()->GetComponentsInChildren<Component>())
-      if (c->awoken_ && c != c->gameObject()->transform()) c->OnApplicationPause(paused);
+      if (c->awoken_ && c != c->gameObject()->transform()) call(c);
+}
+
+void World::BroadcastPause(bool paused) {
+  Broadcast([paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void World::BroadcastQuit() {
-  auto snapshot = roots_;
-  for (Transform* r : snapshot)
-    for (Component* c : r->gameObject()->GetComponentsInChildren<Component>())
-      if (c->awoken_ && c != c->gameObject()->transform()) c->OnApplicationQuit();
+  Broadcast([](Component* c) { c->OnApplicationQuit(); });
 }
 
 }  // namespace engine

@@ -154,6 +154,9 @@ class World {
   void Compact(std::vector<Component*>& list, int Component::*slot);
   template <class F>
   void RunList(std::vector<Component*>& list, F&& call);
+  // Calls every awoken component but the transforms, over a snapshot of the roots.
+  template <class F>
+  void Broadcast(F&& call);
 
   TimeState time_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -175,8 +178,6 @@ class World {
   std::string pendingScene_;
   bool inFrame_ = false;
   bool quitRequested_ = false;
-  double fixedAccumulator_ = 0;
-  World* previousCurrent_ = nullptr;
 };
 
 // Shorthands on the current world, for game code.

@@ -77,7 +77,6 @@ struct AnimationCurve {
   std::vector<CurveKey> keys;
   float Evaluate(float t) const;
   static AnimationCurve Linear(float t0, float v0, float t1, float v1);
-  static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 };
 
 template <class T>

@@ -1,39 +1,34 @@
 #include "engine/serialize/AuthoredEvent.h"
 
+#include <deque>
+
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
 
 namespace engine {
 namespace {
-std::vector<MethodRegistry::Method>& Methods() {
-  static std::vector<MethodRegistry::Method> methods;
-  return methods;
+MethodRegistry::Method GameObjectSetActive() {
+  return {"SetActive", [](Object* o) { return dynamic_cast<GameObject*>(o) != nullptr; },
+          [](Object* o, const EventArg& a) {
+            if (auto* b = std::get_if<bool>(&a)) static_cast<GameObject*>(o)->SetActive(*b);
+          },
+          static_cast<int>(EventArg(false).index())};
 }
 
-void SetActiveOf(GameObject* g, bool v) {
-  g->SetActive(v);
+// A deque, so the Method pointers bound calls keep stay valid as more are registered.
+// GameObject's own methods come first.
+std::deque<MethodRegistry::Method>& Methods() {
+  static std::deque<MethodRegistry::Method> methods{GameObjectSetActive()};
+  return methods;
 }
-struct GameObjectMethods {
-  GameObjectMethods() {
-    Methods().push_back({"SetActive",
-                         [](Object* o) { return dynamic_cast<GameObject*>(o) != nullptr; },
-                         [](Object* o, const EventArg& a) {
-                           if (auto* b = std::get_if<bool>(&a))
-                             SetActiveOf(static_cast<GameObject*>(o), *b);
-                         },
-                         static_cast<int>(EventArg(false).index())});
-  }
-};
 }  // namespace
 
 void MethodRegistry::Add(Method m) {
-  static GameObjectMethods builtIns;
   Methods().push_back(std::move(m));
 }
 
 const MethodRegistry::Method* MethodRegistry::Find(Object* target, const std::string& name) {
   if (!target) return nullptr;
-  static GameObjectMethods builtIns;
   for (auto& m : Methods())
     if (m.name == name && m.accepts(target)) return &m;
   return nullptr;

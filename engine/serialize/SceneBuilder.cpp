@@ -20,6 +20,13 @@ bool CheckKeys(const Json& node, std::initializer_list<const char*> allowed, std
   return true;
 }
 
+// The first component of the object whose type is registered under `typeName`.
+Component* ComponentNamed(const GameObject& object, const std::string& typeName) {
+  for (auto& c : object.components())
+    if (c->TypeName() == typeName) return c.get();
+  return nullptr;
+}
+
 }  // namespace
 
 // Resolves {"ref": path}, {"prefab": name} and asset names while fields are read.
@@ -67,11 +74,7 @@ class SceneBuilder::RefContext : public ArchiveContext {
         error = "\"component\" must be a type name, got " + Archive::TypeOf(*it);
         return false;
       }
-      for (auto& c : object->components())
-        if (c->TypeName() == it->get<std::string>()) {
-          found = c.get();
-          break;
-        }
+      found = ComponentNamed(*object, it->get_ref<const std::string&>());
       if (!found) {
         error = "object \"" + builder_.PathOf(object) + "\" has no component \"" +
                 it->get<std::string>() + "\"";
@@ -340,12 +343,7 @@ void SceneBuilder::ApplyOverrides(const Json& overrides, GameObject* root, const
         ReadTransform(fields, target, targetPath, scope);
         continue;
       }
-      Component* component = nullptr;
-      for (auto& c : target->components())
-        if (c->TypeName() == typeName) {
-          component = c.get();
-          break;
-        }
+      Component* component = ComponentNamed(*target, typeName);
       if (!component) {
         Fail(scope, at + ": no component \"" + typeName + "\" to override");
         continue;

@@ -44,11 +44,7 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 
 void Tween::Kill(bool complete) {
   auto s = state_.lock();
-  if (!s || s->dead) return;
-  if (complete && s->TargetAlive())
-    s->Finish(true);
-  else
-    s->dead = true;
+  if (s && !s->dead) s->Kill(complete);
 }
 
 bool Tween::IsActive() const {

@@ -36,6 +36,13 @@ class TweenState {
   void Advance(double dt);
   // Jumps to the final value and dies, calling OnComplete when asked.
   void Finish(bool callComplete);
+  // Dies at once, or first jumps to the end when asked and the target is still there.
+  void Kill(bool complete) {
+    if (complete && TargetAlive())
+      Finish(true);
+    else
+      dead = true;
+  }
 };
 
 }  // namespace engine

@@ -46,12 +46,7 @@ int TweenSystem::Kill(const Object* target, bool complete) {
   for (auto* list : {&active_, &pending_})
     for (auto& s : *list)
       if (!s->dead && s->target.get() == anchor) hits.push_back(s);
-  for (auto& s : hits) {
-    if (complete && s->TargetAlive())
-      s->Finish(true);
-    else
-      s->dead = true;
-  }
+  for (auto& s : hits) s->Kill(complete);
   return static_cast<int>(hits.size());
 }
 

@@ -25,9 +25,8 @@ TEST_F(Lifecycle, BatchAwakesEveryObjectBeforeAnyStart) {
   EXPECT_EQ(Journal(), (V{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
   Journal().clear();
   world.Frame(0.02f);
-  EXPECT_EQ(Journal(),
-            (V{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update",
-               "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_EQ(Journal(), (V{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update",
+                          "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
@@ -159,4 +158,25 @@ TEST_F(Lifecycle, SceneLoadReplacesObjectsButKeepsSurvivors) {
   std::string error;
   EXPECT_FALSE(world.LoadSceneNow("missing", &error));
   EXPECT_EQ(error, "no such file");
+}
+
+TEST(CurrentWorld, FallsBackToNewestLiveWorldWhateverOrderWorldsEnd) {
+  World* before = World::Current();
+  {
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    EXPECT_EQ(World::Current(), b.get());
+    a.reset();  // an older world ending leaves the newer one current
+    EXPECT_EQ(World::Current(), b.get());
+    b.reset();  // and the last one never hands over to a world already gone
+    EXPECT_EQ(World::Current(), before);
+  }
+  {
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    a->MakeCurrent();
+    b.reset();
+    EXPECT_EQ(World::Current(), a.get());
+  }
+  EXPECT_EQ(World::Current(), before);
 }
