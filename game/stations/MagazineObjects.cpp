@@ -1,6 +1,7 @@
 #include "game/stations/MagazineObjects.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/Progress.h"
@@ -75,6 +76,17 @@ void MagazineObjects::DeleteSaves(bool canBuy) {
 void MagazineObjects::ResetPositionsCollection() {
   if (static_cast<int>(objectsToSpawnPositions.size()) != objectsCount)
     objectsToSpawnPositions.assign(static_cast<size_t>(std::max(0, objectsCount)), {});
+}
+
+engine::Transform* MagazineObjects::SlotMarker(size_t slot) const {
+  return slot < objectsToSpawnPositions.size() ? objectsToSpawnPositions[slot].Get() : nullptr;
+}
+
+CollectableObject* MagazineObjects::SpawnAtSlot(const CollectableObject& item, size_t slot) {
+  engine::Transform* marker = SlotMarker(slot);
+  const glm::vec3 at = marker ? marker->position() : transform()->position();
+  engine::GameObject* copy = world().Instantiate(item.gameObject(), at, glm::quat(1, 0, 0, 0));
+  return copy ? copy->GetComponent<CollectableObject>() : nullptr;
 }
 
 void MagazineObjects::UnsubscribeZone() {

@@ -49,6 +49,11 @@ class MagazineObjects : public engine::Component {
   void EnableObject();
   void DeleteSaves(bool canBuy);
   void ResetPositionsCollection();
+  // The marker of a slot, or nullptr when that slot has none.
+  engine::Transform* SlotMarker(size_t slot) const;
+  // A copy of `item` at the slot's marker (the station itself without one), unrotated and
+  // not yet parented; nullptr when the copy carries no item.
+  CollectableObject* SpawnAtSlot(const CollectableObject& item, size_t slot);
 
   void OnDisable() override;
   void Serialize(engine::Archive& a) override;

@@ -117,19 +117,14 @@ void ObjectGenerator::GiveResourceToCarrier() {
 void ObjectGenerator::SpawnObject(int index) {
   if (index < 0 || index >= static_cast<int>(_spawnedObjectsList.size())) return;
   if (_spawnedObjectsList[static_cast<size_t>(index)] || !objectToSpawn) return;
-  engine::Transform* marker = index < static_cast<int>(objectsToSpawnPositions.size())
-                                  ? objectsToSpawnPositions[static_cast<size_t>(index)].Get()
-                                  : nullptr;
-  const glm::vec3 at = marker ? marker->position() : transform()->position();
-  engine::GameObject* copy =
-      world().Instantiate(objectToSpawn->gameObject(), at, glm::quat(1, 0, 0, 0));
-  auto* item = copy ? copy->GetComponent<CollectableObject>() : nullptr;
+  CollectableObject* item = SpawnAtSlot(*objectToSpawn, static_cast<size_t>(index));
   if (!item) return;
-  const glm::vec3 target = copy->transform()->localScale();
-  copy->transform()->SetLocalScale(glm::vec3(0));
+  engine::Transform* copy = item->transform();
+  const glm::vec3 target = copy->localScale();
+  copy->SetLocalScale(glm::vec3(0));
   item->RotateToBaseValue();
-  engine::Tweens::Scale(copy->transform(), target, 1.0f);
-  copy->transform()->SetParent(transform(), true);
+  engine::Tweens::Scale(copy, target, 1.0f);
+  copy->SetParent(transform(), true);
   _spawnedObjectsList[static_cast<size_t>(index)] = item;
 }
 

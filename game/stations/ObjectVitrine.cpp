@@ -129,8 +129,7 @@ engine::Routine ObjectVitrine::GetResourcesFromPlayerWithDelay(
     _vitrineObjects.emplace_back(item);
     item->transform()->SetParent(transform(), true);
     const size_t slot = _vitrineObjects.size() - 1;
-    if (slot < objectsToSpawnPositions.size() && objectsToSpawnPositions[slot])
-      item->SetGlobalPosition(objectsToSpawnPositions[slot]->position());
+    if (engine::Transform* marker = SlotMarker(slot)) item->SetGlobalPosition(marker->position());
     item->RotateToBaseValue();
     ++_currentCount;
     RefreshLabel();
@@ -162,16 +161,10 @@ void ObjectVitrine::SpawnInitialResources() {
   _vitrineObjects.clear();
   if (!objectToGenerate) return;
   for (int i = 0; i < _currentCount; ++i) {
-    const size_t slot = static_cast<size_t>(i);
-    const glm::vec3 at = slot < objectsToSpawnPositions.size() && objectsToSpawnPositions[slot]
-                             ? objectsToSpawnPositions[slot]->position()
-                             : transform()->position();
-    engine::GameObject* copy =
-        world().Instantiate(objectToGenerate->gameObject(), at, glm::quat(1, 0, 0, 0));
-    auto* item = copy ? copy->GetComponent<CollectableObject>() : nullptr;
+    CollectableObject* item = SpawnAtSlot(*objectToGenerate, static_cast<size_t>(i));
     if (!item) continue;
     _vitrineObjects.emplace_back(item);
-    copy->transform()->SetParent(transform(), true);
+    item->transform()->SetParent(transform(), true);
     item->RotateToBaseValue();
   }
 }
