@@ -69,6 +69,12 @@ CollectableObject* ObjectGenerator::SlotItem(int index) const {
   return _spawnedObjectsList[static_cast<size_t>(index)].Get();
 }
 
+int ObjectGenerator::FirstSlot(bool occupied) const {
+  for (size_t i = 0; i < _spawnedObjectsList.size(); ++i)
+    if (static_cast<bool>(_spawnedObjectsList[i]) == occupied) return static_cast<int>(i);
+  return -1;
+}
+
 int ObjectGenerator::GetGrowdResourcesCount() const {
   int count = 0;
   for (int i = 0; i < objectsCount; ++i)
@@ -88,12 +94,7 @@ void ObjectGenerator::Update() {
 }
 
 void ObjectGenerator::GiveResourceToCarrier() {
-  int slot = -1;
-  for (int i = 0; i < static_cast<int>(_spawnedObjectsList.size()); ++i)
-    if (_spawnedObjectsList[static_cast<size_t>(i)]) {
-      slot = i;
-      break;
-    }
+  const int slot = FirstSlot(true);
   if (slot < 0) return;
   CollectableObject* item = _spawnedObjectsList[static_cast<size_t>(slot)].Get();
   if (WorkerBehaviour* worker = _workerBehaviour.Get()) {
@@ -129,11 +130,8 @@ void ObjectGenerator::SpawnObject(int index) {
 }
 
 void ObjectGenerator::SpawnOnFirstEmpty() {
-  for (int i = 0; i < static_cast<int>(_spawnedObjectsList.size()); ++i)
-    if (!_spawnedObjectsList[static_cast<size_t>(i)]) {
-      if (automaticGrowing) SpawnObject(i);
-      return;
-    }
+  const int slot = FirstSlot(false);
+  if (slot >= 0 && automaticGrowing) SpawnObject(slot);
 }
 
 engine::Routine ObjectGenerator::AutomaticGrowingWithDelay() {

@@ -39,6 +39,8 @@ class ObjectGenerator : public MagazineObjects {
  private:
   void SpawnObject(int index);
   void SpawnOnFirstEmpty();
+  // Lowest slot that is occupied (or empty), or -1.
+  int FirstSlot(bool occupied) const;
   void GiveResourceToCarrier();
   void RefreshLabel();
   engine::Routine AutomaticGrowingWithDelay();
