@@ -22,7 +22,6 @@ void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
     for (auto& item : _spawnedObjectsList)
       if (item) world().Destroy(item->gameObject());
     _spawnedObjectsList.assign(static_cast<size_t>(std::max(0, objectsCount)), {});
-    _hasSlots = true;
     if (automaticGrowing) {
       GrowRoutine.Stop();  // a repeated Initialize never runs two growth loops
       GrowRoutine = engine::StartRoutine(this, AutomaticGrowingWithDelay());

@@ -46,7 +46,6 @@ class ObjectGenerator : public MagazineObjects {
   engine::Routine AutomaticGrowingWithDelay();
 
   std::vector<engine::Ref<CollectableObject>> _spawnedObjectsList;
-  bool _hasSlots = false;
   engine::Ref<PlayerController> _playerController;
   engine::Ref<WorkerBehaviour> _workerBehaviour;
   engine::RoutineHandle GrowRoutine;
