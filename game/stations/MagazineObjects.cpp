@@ -37,11 +37,15 @@ void MagazineObjects::Record(bool bought, bool canBuy, int moneyAdded, int count
     registry->ActualizeMagazineData(this, bought, canBuy, moneyAdded, count);
 }
 
+void MagazineObjects::Settle(bool bought, bool canBuy) {
+  Initialize(bought, canBuy, 0, 0);
+  Record(bought, canBuy, 0, 0);
+  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+}
+
 void MagazineObjects::OnBuy() {
   if (purchaserGameObject) purchaserGameObject->BuyEvent.Remove(this, &MagazineObjects::OnBuy);
-  Initialize(true, false, 0, 0);
-  Record(true, false, 0, 0);
-  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+  Settle(true, false);
 }
 
 void MagazineObjects::OnBuyCanceled(int moneyAdded) {
@@ -54,19 +58,12 @@ void MagazineObjects::DisablePurchaser() {
 }
 
 void MagazineObjects::EnableObject() {
-  Initialize(true, false, 0, 0);
-  Record(true, false, 0, 0);
-  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+  Settle(true, false);
 }
 
 void MagazineObjects::DeleteSaves(bool canBuy) {
-  Initialize(false, canBuy, 0, 0);
-  Record(false, canBuy, 0, 0);
-  if (auto* progress = Progress::Instance()) progress->CheckProgress();
-  if (trigger) {
-    trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
-    trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
-  }
+  Settle(false, canBuy);
+  UnsubscribePlayer();
   if (!canBuy && purchaserGameObject) {
     purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
     purchaserGameObject->BuyEvent.Remove(this, &MagazineObjects::OnBuy);
@@ -89,11 +86,14 @@ CollectableObject* MagazineObjects::SpawnAtSlot(const CollectableObject& item, s
   return copy ? copy->GetComponent<CollectableObject>() : nullptr;
 }
 
+void MagazineObjects::UnsubscribePlayer() {
+  if (!trigger) return;
+  trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
+  trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
+}
+
 void MagazineObjects::UnsubscribeZone() {
-  if (trigger) {
-    trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
-    trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
-  }
+  UnsubscribePlayer();
   if (purchaserGameObject)
     purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
 }

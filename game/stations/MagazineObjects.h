@@ -65,5 +65,8 @@ class MagazineObjects : public engine::Component {
 
  private:
   void Record(bool bought, bool canBuy, int moneyAdded, int count);
+  // Sets up, records and re-checks progress: the end of a purchase or a maintenance reset.
+  void Settle(bool bought, bool canBuy);
+  void UnsubscribePlayer();
   void UnsubscribeZone();
 };
