@@ -24,16 +24,15 @@ bool ObjectsHolder::HandsIsFull() const {
 bool ObjectsHolder::AddToList(CollectableObject* item, const glm::vec3& localScale) {
   if (!item || HandsIsFull() || !listBeginPosition) return false;
   if (item->Settings() && item->Settings()->type == Utils::ObjectType::Honey)
-    if (auto* tutorial = Tutorial::Instance())
-      tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+    Tutorial::Report(Tutorial::TutorialPath::StopArrow);
   _objects.emplace_back(item);
   item->transform()->SetParent(listBeginPosition.Get(), true);
   item->SetScale(localScale);
   item->RotateToBaseValue();
   SortCollection();
   if (isPlayer) {
-    if (auto* v = VibrationController::Instance()) v->PlayVibration("CollectObject_Vibration");
-    if (auto* a = AudioManager::Instance()) a->PlayAudioByKey("CollectObject_Sound");
+    VibrationController::Play("CollectObject_Vibration");
+    AudioManager::Play("CollectObject_Sound");
   }
   ActualizeObjectsCountText(ObjectsCountInHand());
   return true;
@@ -47,8 +46,8 @@ CollectableObject* ObjectsHolder::Take(size_t index) {
   SortCollection();
   ActualizeObjectsCountText(ObjectsCountInHand());
   if (isPlayer) {
-    if (auto* v = VibrationController::Instance()) v->PlayVibration("PutObject_Vibration");
-    if (auto* a = AudioManager::Instance()) a->PlayAudioByKey("CollectObject_Sound");
+    VibrationController::Play("PutObject_Vibration");
+    AudioManager::Play("CollectObject_Sound");
   }
   return item;
 }

@@ -30,9 +30,7 @@ void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
     RefreshLabel();
   }
   IsHoneyZone = bought && isHoneyZone;
-  if (canBuy && isHoneyZone)
-    if (auto* tutorial = Tutorial::Instance())
-      tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+  if (canBuy && isHoneyZone) Tutorial::Report(Tutorial::TutorialPath::StopArrow);
   if (trigger) {
     trigger->WorkerEnterEvent.Remove(this, &ObjectGenerator::OnWorkerEnter);
     trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
@@ -110,7 +108,7 @@ void ObjectGenerator::GiveResourceToCarrier() {
   --_currentResourcesCount;
   RefreshLabel();
   player->TakeResource(item, item->transform()->localScale());
-  if (auto* tutorial = Tutorial::Instance()) tutorial->MoveNext(Tutorial::TutorialPath::GoToFlower);
+  Tutorial::Report(Tutorial::TutorialPath::GoToFlower);
   if (GlobalWorker) GlobalWorker->FindNextTarget();
 }
 

@@ -134,8 +134,7 @@ engine::Routine ObjectVitrine::GetResourcesFromPlayerWithDelay(
     ++_currentCount;
     RefreshLabel();
     Report();
-    if (auto* tutorial = Tutorial::Instance())
-      tutorial->MoveNext(Tutorial::TutorialPath::GoToVitrine);
+    Tutorial::Report(Tutorial::TutorialPath::GoToVitrine);
   }
   co_await engine::NextFrame{};
 }

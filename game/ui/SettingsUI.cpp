@@ -25,7 +25,7 @@ void SettingsUI::LoadSettings() {
 
 void SettingsUI::ShowPopUP() {
   SwitchPanelHard();
-  if (auto* audio = AudioManager::Instance()) audio->PlayAudioByKey("ButtonPress_Sound");
+  AudioManager::Play("ButtonPress_Sound");
 }
 
 void SettingsUI::ToggleVibration() {
