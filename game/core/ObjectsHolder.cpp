@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/FillText.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/player/CharacterData.h"
@@ -84,8 +85,7 @@ void ObjectsHolder::ActualizeObjectsCountText(int count) {
   if (!capacityText) return;
   const int capacity = Capacity();
   std::string text;
-  if (showCurrentObjectsCount && count > 0)
-    text = std::to_string(count) + "/" + std::to_string(capacity);
+  if (showCurrentObjectsCount && count > 0) text = Utils::FillText(count, capacity);
   if (count >= capacity) text = "MAX";
   capacityText->text = text;
   if (changeTextPosition && listBeginPosition) {

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/FillText.h"
 #include "game/player/PlayerController.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/stations/ZoneTrigger.h"
@@ -80,8 +81,7 @@ int ObjectGenerator::GetGrowdResourcesCount() const {
 }
 
 void ObjectGenerator::RefreshLabel() {
-  if (countText)
-    countText->text = std::to_string(_currentResourcesCount) + "/" + std::to_string(objectsCount);
+  if (countText) countText->text = Utils::FillText(_currentResourcesCount, objectsCount);
 }
 
 void ObjectGenerator::Update() {

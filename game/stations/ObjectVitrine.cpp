@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/FillText.h"
 #include "game/player/PlayerController.h"
 #include "game/shop/Magazines.h"
 #include "game/staff/WorkerBehaviour.h"
@@ -18,8 +19,7 @@ MEADOW_COMPONENT(ObjectVitrine);
 
 void ObjectVitrine::RefreshLabel() {
   if (currentCountText)
-    currentCountText->text =
-        "<sprite=0>" + std::to_string(_currentCount) + "/" + std::to_string(objectsCount);
+    currentCountText->text = "<sprite=0>" + Utils::FillText(_currentCount, objectsCount);
 }
 
 void ObjectVitrine::Report() {
