@@ -31,12 +31,15 @@ bool ObjectsHolder::AddToList(CollectableObject* item, const glm::vec3& localSca
   item->SetScale(localScale);
   item->RotateToBaseValue();
   SortCollection();
-  if (isPlayer) {
-    VibrationController::Play("CollectObject_Vibration");
-    AudioManager::Play("CollectObject_Sound");
-  }
+  PlayFeedback("CollectObject_Vibration");
   ActualizeObjectsCountText(ObjectsCountInHand());
   return true;
+}
+
+void ObjectsHolder::PlayFeedback(const char* vibrationKey) {
+  if (!isPlayer) return;  // workers carry silently
+  VibrationController::Play(vibrationKey);
+  AudioManager::Play("CollectObject_Sound");
 }
 
 CollectableObject* ObjectsHolder::Take(size_t index) {
@@ -46,10 +49,7 @@ CollectableObject* ObjectsHolder::Take(size_t index) {
   engine::Tweens::Kill(item->transform());
   SortCollection();
   ActualizeObjectsCountText(ObjectsCountInHand());
-  if (isPlayer) {
-    VibrationController::Play("PutObject_Vibration");
-    AudioManager::Play("CollectObject_Sound");
-  }
+  PlayFeedback("PutObject_Vibration");
   return item;
 }
 
