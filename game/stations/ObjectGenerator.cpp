@@ -90,23 +90,25 @@ void ObjectGenerator::Update() {
   if (_workerBehaviour && _bought && _workerBehaviour->CanTake()) GiveResourceToCarrier();
 }
 
+void ObjectGenerator::EmptySlot(int slot) {
+  _spawnedObjectsList[static_cast<size_t>(slot)] = nullptr;
+  --_currentResourcesCount;
+  RefreshLabel();
+}
+
 void ObjectGenerator::GiveResourceToCarrier() {
   const int slot = FirstSlot(true);
   if (slot < 0) return;
   CollectableObject* item = _spawnedObjectsList[static_cast<size_t>(slot)].Get();
   if (WorkerBehaviour* worker = _workerBehaviour.Get()) {
     if (!worker->CheckBeforeTakeResource(item->Settings()) || !worker->CanTake()) return;
-    _spawnedObjectsList[static_cast<size_t>(slot)] = nullptr;
-    --_currentResourcesCount;
-    RefreshLabel();
+    EmptySlot(slot);
     worker->TakeResource(item, item->transform()->localScale());
     return;
   }
   PlayerController* player = _playerController.Get();
   if (!player) return;
-  _spawnedObjectsList[static_cast<size_t>(slot)] = nullptr;
-  --_currentResourcesCount;
-  RefreshLabel();
+  EmptySlot(slot);
   player->TakeResource(item, item->transform()->localScale());
   Tutorial::Report(Tutorial::TutorialPath::GoToFlower);
   if (GlobalWorker) GlobalWorker->FindNextTarget();

@@ -42,6 +42,8 @@ class ObjectGenerator : public MagazineObjects {
   // Lowest slot that is occupied (or empty), or -1.
   int FirstSlot(bool occupied) const;
   void GiveResourceToCarrier();
+  // The slot's item leaves the bed: the count drops and the label follows.
+  void EmptySlot(int slot);
   void RefreshLabel();
   engine::Routine AutomaticGrowingWithDelay();
 
