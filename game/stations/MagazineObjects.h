@@ -5,10 +5,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/core/CollectableObject.h"
+#include "game/stations/ZoneTrigger.h"
 
 class PlayerController;
 class PurchaserInfo;
-class ZoneTrigger;
 
 // Base of every station: locked, then for sale (its purchase zone drains the wallet), then
 // bought (its body shows and its zone reacts to the player). The registry saves the state.
@@ -59,6 +59,22 @@ class MagazineObjects : public engine::Component {
   void Serialize(engine::Archive& a) override;
 
  protected:
+  // Subscribes a kind's OnWorkerEnter / OnWorkerExit to the zone; a repeated Initialize
+  // never subscribes twice.
+  template <class T>
+  void SubscribeWorkers(T* self) {
+    UnsubscribeWorkers(self);
+    if (!trigger) return;
+    trigger->WorkerEnterEvent.Add(self, &T::OnWorkerEnter);
+    trigger->WorkerExitEvent.Add(self, &T::OnWorkerExit);
+  }
+  template <class T>
+  void UnsubscribeWorkers(T* self) {
+    if (!trigger) return;
+    trigger->WorkerEnterEvent.Remove(self, &T::OnWorkerEnter);
+    trigger->WorkerExitEvent.Remove(self, &T::OnWorkerExit);
+  }
+
   bool _bought = false;
   bool _canBuy = false;
   int _addedMoney = 0;

@@ -32,18 +32,11 @@ void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
   }
   IsHoneyZone = bought && isHoneyZone;
   if (canBuy && isHoneyZone) Tutorial::Report(Tutorial::TutorialPath::StopArrow);
-  if (trigger) {
-    trigger->WorkerEnterEvent.Remove(this, &ObjectGenerator::OnWorkerEnter);
-    trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
-    trigger->WorkerEnterEvent.Add(this, &ObjectGenerator::OnWorkerEnter);
-    trigger->WorkerExitEvent.Add(this, &ObjectGenerator::OnWorkerExit);
-  }
+  SubscribeWorkers(this);
 }
 
 void ObjectGenerator::OnDisableEvent() {
-  if (!trigger) return;
-  trigger->WorkerEnterEvent.Remove(this, &ObjectGenerator::OnWorkerEnter);
-  trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
+  UnsubscribeWorkers(this);
 }
 
 void ObjectGenerator::OnPlayerEnter(PlayerController* controller) {

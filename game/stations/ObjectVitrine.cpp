@@ -47,18 +47,11 @@ void ObjectVitrine::Initialize(bool bought, bool canBuy, int moneyAdded, int cur
   }
   gettingResourcesProcess.Stop();
   gettingResourcesProcess = {};
-  if (trigger) {
-    trigger->WorkerEnterEvent.Remove(this, &ObjectVitrine::OnWorkerEnter);
-    trigger->WorkerExitEvent.Remove(this, &ObjectVitrine::OnWorkerExit);
-    trigger->WorkerEnterEvent.Add(this, &ObjectVitrine::OnWorkerEnter);
-    trigger->WorkerExitEvent.Add(this, &ObjectVitrine::OnWorkerExit);
-  }
+  SubscribeWorkers(this);
 }
 
 void ObjectVitrine::OnDisableEvent() {
-  if (!trigger) return;
-  trigger->WorkerEnterEvent.Remove(this, &ObjectVitrine::OnWorkerEnter);
-  trigger->WorkerExitEvent.Remove(this, &ObjectVitrine::OnWorkerExit);
+  UnsubscribeWorkers(this);
 }
 
 void ObjectVitrine::OnPlayerEnter(PlayerController* controller) {
