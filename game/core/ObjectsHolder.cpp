@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/FillText.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/player/CharacterData.h"
@@ -24,19 +25,21 @@ bool ObjectsHolder::HandsIsFull() const {
 bool ObjectsHolder::AddToList(CollectableObject* item, const glm::vec3& localScale) {
   if (!item || HandsIsFull() || !listBeginPosition) return false;
   if (item->Settings() && item->Settings()->type == Utils::ObjectType::Honey)
-    if (auto* tutorial = Tutorial::Instance())
-      tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+    Tutorial::Report(Tutorial::TutorialPath::StopArrow);
   _objects.emplace_back(item);
   item->transform()->SetParent(listBeginPosition.Get(), true);
   item->SetScale(localScale);
   item->RotateToBaseValue();
   SortCollection();
-  if (isPlayer) {
-    if (auto* v = VibrationController::Instance()) v->PlayVibration("CollectObject_Vibration");
-    if (auto* a = AudioManager::Instance()) a->PlayAudioByKey("CollectObject_Sound");
-  }
+  PlayFeedback("CollectObject_Vibration");
   ActualizeObjectsCountText(ObjectsCountInHand());
   return true;
+}
+
+void ObjectsHolder::PlayFeedback(const char* vibrationKey) {
+  if (!isPlayer) return;  // workers carry silently
+  VibrationController::Play(vibrationKey);
+  AudioManager::Play("CollectObject_Sound");
 }
 
 CollectableObject* ObjectsHolder::Take(size_t index) {
@@ -46,10 +49,7 @@ CollectableObject* ObjectsHolder::Take(size_t index) {
   engine::Tweens::Kill(item->transform());
   SortCollection();
   ActualizeObjectsCountText(ObjectsCountInHand());
-  if (isPlayer) {
-    if (auto* v = VibrationController::Instance()) v->PlayVibration("PutObject_Vibration");
-    if (auto* a = AudioManager::Instance()) a->PlayAudioByKey("CollectObject_Sound");
-  }
+  PlayFeedback("PutObject_Vibration");
   return item;
 }
 
@@ -85,8 +85,7 @@ void ObjectsHolder::ActualizeObjectsCountText(int count) {
   if (!capacityText) return;
   const int capacity = Capacity();
   std::string text;
-  if (showCurrentObjectsCount && count > 0)
-    text = std::to_string(count) + "/" + std::to_string(capacity);
+  if (showCurrentObjectsCount && count > 0) text = Utils::FillText(count, capacity);
   if (count >= capacity) text = "MAX";
   capacityText->text = text;
   if (changeTextPosition && listBeginPosition) {

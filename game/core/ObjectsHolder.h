@@ -44,6 +44,7 @@ class ObjectsHolder : public engine::Component {
 
  private:
   CollectableObject* Take(size_t index);
+  void PlayFeedback(const char* vibrationKey);
 
   engine::Ref<CharacterData> _data;
   std::vector<engine::Ref<CollectableObject>> _objects;

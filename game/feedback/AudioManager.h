@@ -25,6 +25,10 @@ class AudioManager : public Project::Internal::Singleton<AudioManager> {
   bool audioEnabled = true;
 
   void PlayAudioByKey(const std::string& key);
+  // PlayAudioByKey on the scene's manager, if it has one.
+  static void Play(const std::string& key) {
+    if (AudioManager* audio = Instance()) audio->PlayAudioByKey(key);
+  }
   void PlayBuySound(const std::string& key);
   void StopAllAudioClips();
   void PouseAudio();

@@ -23,6 +23,10 @@ class VibrationController : public Project::Internal::Singleton<VibrationControl
   bool vibrationCurrentlyRunning = false;
 
   void PlayVibration(const std::string& key);
+  // PlayVibration on the scene's controller, if it has one.
+  static void Play(const std::string& key) {
+    if (VibrationController* vibration = Instance()) vibration->PlayVibration(key);
+  }
   // The preset of exactly that key, else the first preset; nullptr when there is none.
   const VibrationPreset* FindVibrationPressetByKey(const std::string& key) const;
   void ChangeVibrationState(bool state) { vibrationEnabled = state; }

@@ -12,6 +12,7 @@
 #include "game/core/ObjectsHolder.h"
 #include "game/player/CharacterData.h"
 #include "game/player/SimpleJoystick.h"
+#include "game/ui/SettingsUI.h"
 
 MEADOW_COMPONENT(PlayerController);
 
@@ -58,7 +59,7 @@ void PlayerController::Move() {
       transform()->SetPosition(transform()->position() + step);
     if (b > 0.1f && moveParticles && !(moveParticles->isPlaying() && moveParticles->isEmitting())) {
       moveParticles->Play();
-      if (engine::SaveStore::Main().GetBool("SOUND_SAVEKEY", true) && _audioSource)
+      if (engine::SaveStore::Main().GetBool(SettingsUI::SoudSavekey, true) && _audioSource)
         _audioSource->Play();
     }
   } else if (moveParticles && (moveParticles->isPlaying() || moveParticles->isEmitting())) {

@@ -37,7 +37,7 @@ bool Money::BeginFlight() {
   // A pickup flies once: a second touch during the flight must not pay it twice.
   if (_flying) return false;
   _flying = true;
-  if (auto* audio = AudioManager::Instance()) audio->PlayAudioByKey("Money_Sound");
+  AudioManager::Play("Money_Sound");
   if (_floater) _floater->Animate = false;
   return true;
 }
@@ -74,8 +74,7 @@ void Money::Credit() {
 }
 
 void Money::FinishAnimation() {
-  if (auto* vibration = VibrationController::Instance())
-    vibration->PlayVibration("MoneyCollect_Vibration");
+  VibrationController::Play("MoneyCollect_Vibration");
   Credit();
 }
 

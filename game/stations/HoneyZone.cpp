@@ -6,7 +6,5 @@ MEADOW_COMPONENT(HoneyZone);
 
 void HoneyZone::Initialize(bool bought, bool canBuy, int moneyAdded, int currentObjectsCount) {
   MagazineObjects::Initialize(bought, canBuy, moneyAdded, currentObjectsCount);
-  if (canBuy)
-    if (auto* tutorial = Tutorial::Instance())
-      tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
+  if (canBuy) Tutorial::Report(Tutorial::TutorialPath::StopArrow);
 }

@@ -1,6 +1,7 @@
 #include "game/stations/MagazineObjects.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/Progress.h"
@@ -36,11 +37,15 @@ void MagazineObjects::Record(bool bought, bool canBuy, int moneyAdded, int count
     registry->ActualizeMagazineData(this, bought, canBuy, moneyAdded, count);
 }
 
+void MagazineObjects::Settle(bool bought, bool canBuy) {
+  Initialize(bought, canBuy, 0, 0);
+  Record(bought, canBuy, 0, 0);
+  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+}
+
 void MagazineObjects::OnBuy() {
   if (purchaserGameObject) purchaserGameObject->BuyEvent.Remove(this, &MagazineObjects::OnBuy);
-  Initialize(true, false, 0, 0);
-  Record(true, false, 0, 0);
-  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+  Settle(true, false);
 }
 
 void MagazineObjects::OnBuyCanceled(int moneyAdded) {
@@ -53,19 +58,12 @@ void MagazineObjects::DisablePurchaser() {
 }
 
 void MagazineObjects::EnableObject() {
-  Initialize(true, false, 0, 0);
-  Record(true, false, 0, 0);
-  if (auto* progress = Progress::Instance()) progress->CheckProgress();
+  Settle(true, false);
 }
 
 void MagazineObjects::DeleteSaves(bool canBuy) {
-  Initialize(false, canBuy, 0, 0);
-  Record(false, canBuy, 0, 0);
-  if (auto* progress = Progress::Instance()) progress->CheckProgress();
-  if (trigger) {
-    trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
-    trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
-  }
+  Settle(false, canBuy);
+  UnsubscribePlayer();
   if (!canBuy && purchaserGameObject) {
     purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
     purchaserGameObject->BuyEvent.Remove(this, &MagazineObjects::OnBuy);
@@ -77,11 +75,25 @@ void MagazineObjects::ResetPositionsCollection() {
     objectsToSpawnPositions.assign(static_cast<size_t>(std::max(0, objectsCount)), {});
 }
 
+engine::Transform* MagazineObjects::SlotMarker(size_t slot) const {
+  return slot < objectsToSpawnPositions.size() ? objectsToSpawnPositions[slot].Get() : nullptr;
+}
+
+CollectableObject* MagazineObjects::SpawnAtSlot(const CollectableObject& item, size_t slot) {
+  engine::Transform* marker = SlotMarker(slot);
+  const glm::vec3 at = marker ? marker->position() : transform()->position();
+  engine::GameObject* copy = world().Instantiate(item.gameObject(), at, glm::quat(1, 0, 0, 0));
+  return copy ? copy->GetComponent<CollectableObject>() : nullptr;
+}
+
+void MagazineObjects::UnsubscribePlayer() {
+  if (!trigger) return;
+  trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
+  trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
+}
+
 void MagazineObjects::UnsubscribeZone() {
-  if (trigger) {
-    trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
-    trigger->PlayerExitEvent.Remove(this, &MagazineObjects::OnPlayerExit);
-  }
+  UnsubscribePlayer();
   if (purchaserGameObject)
     purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
 }

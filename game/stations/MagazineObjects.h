@@ -5,10 +5,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/core/CollectableObject.h"
+#include "game/stations/ZoneTrigger.h"
 
 class PlayerController;
 class PurchaserInfo;
-class ZoneTrigger;
 
 // Base of every station: locked, then for sale (its purchase zone drains the wallet), then
 // bought (its body shows and its zone reacts to the player). The registry saves the state.
@@ -49,16 +49,40 @@ class MagazineObjects : public engine::Component {
   void EnableObject();
   void DeleteSaves(bool canBuy);
   void ResetPositionsCollection();
+  // The marker of a slot, or nullptr when that slot has none.
+  engine::Transform* SlotMarker(size_t slot) const;
+  // A copy of `item` at the slot's marker (the station itself without one), unrotated and
+  // not yet parented; nullptr when the copy carries no item.
+  CollectableObject* SpawnAtSlot(const CollectableObject& item, size_t slot);
 
   void OnDisable() override;
   void Serialize(engine::Archive& a) override;
 
  protected:
+  // Subscribes a kind's OnWorkerEnter / OnWorkerExit to the zone; a repeated Initialize
+  // never subscribes twice.
+  template <class T>
+  void SubscribeWorkers(T* self) {
+    UnsubscribeWorkers(self);
+    if (!trigger) return;
+    trigger->WorkerEnterEvent.Add(self, &T::OnWorkerEnter);
+    trigger->WorkerExitEvent.Add(self, &T::OnWorkerExit);
+  }
+  template <class T>
+  void UnsubscribeWorkers(T* self) {
+    if (!trigger) return;
+    trigger->WorkerEnterEvent.Remove(self, &T::OnWorkerEnter);
+    trigger->WorkerExitEvent.Remove(self, &T::OnWorkerExit);
+  }
+
   bool _bought = false;
   bool _canBuy = false;
   int _addedMoney = 0;
 
  private:
   void Record(bool bought, bool canBuy, int moneyAdded, int count);
+  // Sets up, records and re-checks progress: the end of a purchase or a maintenance reset.
+  void Settle(bool bought, bool canBuy);
+  void UnsubscribePlayer();
   void UnsubscribeZone();
 };

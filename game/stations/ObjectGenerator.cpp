@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/FillText.h"
 #include "game/player/PlayerController.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/stations/ZoneTrigger.h"
@@ -22,7 +23,6 @@ void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
     for (auto& item : _spawnedObjectsList)
       if (item) world().Destroy(item->gameObject());
     _spawnedObjectsList.assign(static_cast<size_t>(std::max(0, objectsCount)), {});
-    _hasSlots = true;
     if (automaticGrowing) {
       GrowRoutine.Stop();  // a repeated Initialize never runs two growth loops
       GrowRoutine = engine::StartRoutine(this, AutomaticGrowingWithDelay());
@@ -31,21 +31,12 @@ void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
     RefreshLabel();
   }
   IsHoneyZone = bought && isHoneyZone;
-  if (canBuy && isHoneyZone)
-    if (auto* tutorial = Tutorial::Instance())
-      tutorial->MoveNext(Tutorial::TutorialPath::StopArrow);
-  if (trigger) {
-    trigger->WorkerEnterEvent.Remove(this, &ObjectGenerator::OnWorkerEnter);
-    trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
-    trigger->WorkerEnterEvent.Add(this, &ObjectGenerator::OnWorkerEnter);
-    trigger->WorkerExitEvent.Add(this, &ObjectGenerator::OnWorkerExit);
-  }
+  if (canBuy && isHoneyZone) Tutorial::Report(Tutorial::TutorialPath::StopArrow);
+  SubscribeWorkers(this);
 }
 
 void ObjectGenerator::OnDisableEvent() {
-  if (!trigger) return;
-  trigger->WorkerEnterEvent.Remove(this, &ObjectGenerator::OnWorkerEnter);
-  trigger->WorkerExitEvent.Remove(this, &ObjectGenerator::OnWorkerExit);
+  UnsubscribeWorkers(this);
 }
 
 void ObjectGenerator::OnPlayerEnter(PlayerController* controller) {
@@ -69,6 +60,12 @@ CollectableObject* ObjectGenerator::SlotItem(int index) const {
   return _spawnedObjectsList[static_cast<size_t>(index)].Get();
 }
 
+int ObjectGenerator::FirstSlot(bool occupied) const {
+  for (size_t i = 0; i < _spawnedObjectsList.size(); ++i)
+    if (static_cast<bool>(_spawnedObjectsList[i]) == occupied) return static_cast<int>(i);
+  return -1;
+}
+
 int ObjectGenerator::GetGrowdResourcesCount() const {
   int count = 0;
   for (int i = 0; i < objectsCount; ++i)
@@ -77,8 +74,7 @@ int ObjectGenerator::GetGrowdResourcesCount() const {
 }
 
 void ObjectGenerator::RefreshLabel() {
-  if (countText)
-    countText->text = std::to_string(_currentResourcesCount) + "/" + std::to_string(objectsCount);
+  if (countText) countText->text = Utils::FillText(_currentResourcesCount, objectsCount);
 }
 
 void ObjectGenerator::Update() {
@@ -87,58 +83,47 @@ void ObjectGenerator::Update() {
   if (_workerBehaviour && _bought && _workerBehaviour->CanTake()) GiveResourceToCarrier();
 }
 
+void ObjectGenerator::EmptySlot(int slot) {
+  _spawnedObjectsList[static_cast<size_t>(slot)] = nullptr;
+  --_currentResourcesCount;
+  RefreshLabel();
+}
+
 void ObjectGenerator::GiveResourceToCarrier() {
-  int slot = -1;
-  for (int i = 0; i < static_cast<int>(_spawnedObjectsList.size()); ++i)
-    if (_spawnedObjectsList[static_cast<size_t>(i)]) {
-      slot = i;
-      break;
-    }
+  const int slot = FirstSlot(true);
   if (slot < 0) return;
   CollectableObject* item = _spawnedObjectsList[static_cast<size_t>(slot)].Get();
   if (WorkerBehaviour* worker = _workerBehaviour.Get()) {
     if (!worker->CheckBeforeTakeResource(item->Settings()) || !worker->CanTake()) return;
-    _spawnedObjectsList[static_cast<size_t>(slot)] = nullptr;
-    --_currentResourcesCount;
-    RefreshLabel();
+    EmptySlot(slot);
     worker->TakeResource(item, item->transform()->localScale());
     return;
   }
   PlayerController* player = _playerController.Get();
   if (!player) return;
-  _spawnedObjectsList[static_cast<size_t>(slot)] = nullptr;
-  --_currentResourcesCount;
-  RefreshLabel();
+  EmptySlot(slot);
   player->TakeResource(item, item->transform()->localScale());
-  if (auto* tutorial = Tutorial::Instance()) tutorial->MoveNext(Tutorial::TutorialPath::GoToFlower);
+  Tutorial::Report(Tutorial::TutorialPath::GoToFlower);
   if (GlobalWorker) GlobalWorker->FindNextTarget();
 }
 
 void ObjectGenerator::SpawnObject(int index) {
   if (index < 0 || index >= static_cast<int>(_spawnedObjectsList.size())) return;
   if (_spawnedObjectsList[static_cast<size_t>(index)] || !objectToSpawn) return;
-  engine::Transform* marker = index < static_cast<int>(objectsToSpawnPositions.size())
-                                  ? objectsToSpawnPositions[static_cast<size_t>(index)].Get()
-                                  : nullptr;
-  const glm::vec3 at = marker ? marker->position() : transform()->position();
-  engine::GameObject* copy =
-      world().Instantiate(objectToSpawn->gameObject(), at, glm::quat(1, 0, 0, 0));
-  auto* item = copy ? copy->GetComponent<CollectableObject>() : nullptr;
+  CollectableObject* item = SpawnAtSlot(*objectToSpawn, static_cast<size_t>(index));
   if (!item) return;
-  const glm::vec3 target = copy->transform()->localScale();
-  copy->transform()->SetLocalScale(glm::vec3(0));
+  engine::Transform* copy = item->transform();
+  const glm::vec3 target = copy->localScale();
+  copy->SetLocalScale(glm::vec3(0));
   item->RotateToBaseValue();
-  engine::Tweens::Scale(copy->transform(), target, 1.0f);
-  copy->transform()->SetParent(transform(), true);
+  engine::Tweens::Scale(copy, target, 1.0f);
+  copy->SetParent(transform(), true);
   _spawnedObjectsList[static_cast<size_t>(index)] = item;
 }
 
 void ObjectGenerator::SpawnOnFirstEmpty() {
-  for (int i = 0; i < static_cast<int>(_spawnedObjectsList.size()); ++i)
-    if (!_spawnedObjectsList[static_cast<size_t>(i)]) {
-      if (automaticGrowing) SpawnObject(i);
-      return;
-    }
+  const int slot = FirstSlot(false);
+  if (slot >= 0 && automaticGrowing) SpawnObject(slot);
 }
 
 engine::Routine ObjectGenerator::AutomaticGrowingWithDelay() {

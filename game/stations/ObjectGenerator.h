@@ -39,12 +39,15 @@ class ObjectGenerator : public MagazineObjects {
  private:
   void SpawnObject(int index);
   void SpawnOnFirstEmpty();
+  // Lowest slot that is occupied (or empty), or -1.
+  int FirstSlot(bool occupied) const;
   void GiveResourceToCarrier();
+  // The slot's item leaves the bed: the count drops and the label follows.
+  void EmptySlot(int slot);
   void RefreshLabel();
   engine::Routine AutomaticGrowingWithDelay();
 
   std::vector<engine::Ref<CollectableObject>> _spawnedObjectsList;
-  bool _hasSlots = false;
   engine::Ref<PlayerController> _playerController;
   engine::Ref<WorkerBehaviour> _workerBehaviour;
   engine::RoutineHandle GrowRoutine;

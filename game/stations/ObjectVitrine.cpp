@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/FillText.h"
 #include "game/player/PlayerController.h"
 #include "game/shop/Magazines.h"
 #include "game/staff/WorkerBehaviour.h"
@@ -18,8 +19,7 @@ MEADOW_COMPONENT(ObjectVitrine);
 
 void ObjectVitrine::RefreshLabel() {
   if (currentCountText)
-    currentCountText->text =
-        "<sprite=0>" + std::to_string(_currentCount) + "/" + std::to_string(objectsCount);
+    currentCountText->text = "<sprite=0>" + Utils::FillText(_currentCount, objectsCount);
 }
 
 void ObjectVitrine::Report() {
@@ -47,18 +47,11 @@ void ObjectVitrine::Initialize(bool bought, bool canBuy, int moneyAdded, int cur
   }
   gettingResourcesProcess.Stop();
   gettingResourcesProcess = {};
-  if (trigger) {
-    trigger->WorkerEnterEvent.Remove(this, &ObjectVitrine::OnWorkerEnter);
-    trigger->WorkerExitEvent.Remove(this, &ObjectVitrine::OnWorkerExit);
-    trigger->WorkerEnterEvent.Add(this, &ObjectVitrine::OnWorkerEnter);
-    trigger->WorkerExitEvent.Add(this, &ObjectVitrine::OnWorkerExit);
-  }
+  SubscribeWorkers(this);
 }
 
 void ObjectVitrine::OnDisableEvent() {
-  if (!trigger) return;
-  trigger->WorkerEnterEvent.Remove(this, &ObjectVitrine::OnWorkerEnter);
-  trigger->WorkerExitEvent.Remove(this, &ObjectVitrine::OnWorkerExit);
+  UnsubscribeWorkers(this);
 }
 
 void ObjectVitrine::OnPlayerEnter(PlayerController* controller) {
@@ -129,14 +122,12 @@ engine::Routine ObjectVitrine::GetResourcesFromPlayerWithDelay(
     _vitrineObjects.emplace_back(item);
     item->transform()->SetParent(transform(), true);
     const size_t slot = _vitrineObjects.size() - 1;
-    if (slot < objectsToSpawnPositions.size() && objectsToSpawnPositions[slot])
-      item->SetGlobalPosition(objectsToSpawnPositions[slot]->position());
+    if (engine::Transform* marker = SlotMarker(slot)) item->SetGlobalPosition(marker->position());
     item->RotateToBaseValue();
     ++_currentCount;
     RefreshLabel();
     Report();
-    if (auto* tutorial = Tutorial::Instance())
-      tutorial->MoveNext(Tutorial::TutorialPath::GoToVitrine);
+    Tutorial::Report(Tutorial::TutorialPath::GoToVitrine);
   }
   co_await engine::NextFrame{};
 }
@@ -162,16 +153,10 @@ void ObjectVitrine::SpawnInitialResources() {
   _vitrineObjects.clear();
   if (!objectToGenerate) return;
   for (int i = 0; i < _currentCount; ++i) {
-    const size_t slot = static_cast<size_t>(i);
-    const glm::vec3 at = slot < objectsToSpawnPositions.size() && objectsToSpawnPositions[slot]
-                             ? objectsToSpawnPositions[slot]->position()
-                             : transform()->position();
-    engine::GameObject* copy =
-        world().Instantiate(objectToGenerate->gameObject(), at, glm::quat(1, 0, 0, 0));
-    auto* item = copy ? copy->GetComponent<CollectableObject>() : nullptr;
+    CollectableObject* item = SpawnAtSlot(*objectToGenerate, static_cast<size_t>(i));
     if (!item) continue;
     _vitrineObjects.emplace_back(item);
-    copy->transform()->SetParent(transform(), true);
+    item->transform()->SetParent(transform(), true);
     item->RotateToBaseValue();
   }
 }

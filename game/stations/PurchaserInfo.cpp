@@ -64,7 +64,7 @@ engine::Routine PurchaserInfo::BuyRoutine() {
     _currentAddedMoney += 1;
     RefreshLabel();
     if (_currentAddedMoney >= _price) break;
-    if (auto* audio = AudioManager::Instance()) audio->PlayAudioByKey("Money_Sound");
+    AudioManager::Play("Money_Sound");
     co_await engine::WaitForSeconds{_delayTime};
     if (_delayTime > 0) _delayTime -= engine::Time::deltaTime();
   }
@@ -76,9 +76,8 @@ engine::Routine PurchaserInfo::BuyRoutine() {
       engine::Transform* parent = transform()->parent();
       analytics->MoneySpendEvent("buy_shop", parent ? parent->gameObject()->name() : "", "cash");
     }
-    if (auto* audio = AudioManager::Instance()) audio->PlayAudioByKey("Buy_Sound");
-    if (auto* vibration = VibrationController::Instance())
-      vibration->PlayVibration("BuyNewItem_Vibration");
+    AudioManager::Play("Buy_Sound");
+    VibrationController::Play("BuyNewItem_Vibration");
   }
   _buyRoutine = {};
 }

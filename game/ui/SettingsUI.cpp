@@ -19,13 +19,17 @@ void SettingsUI::LoadSettings() {
   // already in the loaded state raises nothing, so they are told here as well.
   if (vibration) vibration->SetIsOn(_vibration);
   if (sound) sound->SetIsOn(_sound);
+  TellServices();
+}
+
+void SettingsUI::TellServices() {
   if (auto* v = VibrationController::Instance()) v->vibrationEnabled = _vibration;
   if (auto* a = AudioManager::Instance()) a->audioEnabled = _sound;
 }
 
 void SettingsUI::ShowPopUP() {
   SwitchPanelHard();
-  if (auto* audio = AudioManager::Instance()) audio->PlayAudioByKey("ButtonPress_Sound");
+  AudioManager::Play("ButtonPress_Sound");
 }
 
 void SettingsUI::ToggleVibration() {
@@ -39,8 +43,7 @@ void SettingsUI::ToggleSound() {
 }
 
 void SettingsUI::ApplySettings() {
-  if (auto* v = VibrationController::Instance()) v->vibrationEnabled = _vibration;
-  if (auto* a = AudioManager::Instance()) a->audioEnabled = _sound;
+  TellServices();
   SaveSettings();
 }
 

@@ -26,6 +26,8 @@ class SettingsUI : public UIPanel {
   void Serialize(engine::Archive& a) override;
 
  private:
+  void TellServices();
+
   bool _vibration = true;
   bool _sound = true;
 };

@@ -24,6 +24,10 @@ class Tutorial : public Project::Internal::Singleton<Tutorial> {
   };
 
   void MoveNext(TutorialPath path) { _lastReported = path; }
+  // MoveNext on the scene's tutorial, if it has one.
+  static void Report(TutorialPath path) {
+    if (Tutorial* tutorial = Instance()) tutorial->MoveNext(path);
+  }
   void MoveNext(int path) { MoveNext(static_cast<TutorialPath>(path)); }
   TutorialPath lastReported() const { return _lastReported; }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/audio/SoundBank.h"
@@ -19,6 +17,7 @@
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/ui/SettingsUI.h"
+#include "tests/support/TempSave.h"
 
 namespace {
 
@@ -26,17 +25,12 @@ namespace {
 class MainScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    saveDir =
-        std::filesystem::temp_directory_path() / ("meadow_main_scene_" + std::to_string(getpid()));
-    std::filesystem::remove_all(saveDir);
-    ASSERT_TRUE(engine::SaveStore::OpenMain(saveDir));
     engine::SceneFiles::Install(world, std::string(MEADOW_SOURCE_DIR) + "/content");
     std::string error;
     ASSERT_TRUE(world.LoadSceneNow("main", &error)) << error;
     world.System<engine::UISystem>().SetScreenSize({540, 960});
     world.Step(0.2f);
   }
-  void TearDown() override { std::filesystem::remove_all(saveDir); }
 
   void Tap(const char* path) {
     engine::GameObject* widget = world.Find(path);
@@ -49,7 +43,7 @@ class MainScene : public ::testing::Test {
     world.Step(0.1f);
   }
 
-  std::filesystem::path saveDir;
+  test::TempSave save;  // outlives the world, whose teardown may still save
   engine::World world;
 };
 

@@ -6,7 +6,7 @@
 
 #include "engine/save/SaveStore.h"
 #include "engine/scene/World.h"
-#include "tests/engine/save/TempDir.h"
+#include "tests/support/TempSave.h"
 
 namespace test {
 
@@ -14,14 +14,8 @@ namespace test {
 // reads or writes the player's real progress.
 class GameWorld : public ::testing::Test {
  protected:
-  GameWorld() { ReopenSave(); }
-
   // Closes and reopens the same save, as a restart of the game does.
-  void ReopenSave() {
-    engine::SaveStore::Main().Close();
-    std::string error;
-    ASSERT_TRUE(engine::SaveStore::OpenMain(saveDir.path(), &error)) << error;
-  }
+  void ReopenSave() { tempSave.Reopen(); }
   engine::SaveStore& save() { return engine::SaveStore::Main(); }
 
   engine::GameObject* Object(const std::string& name, engine::GameObject* parent = nullptr) {
@@ -30,7 +24,7 @@ class GameWorld : public ::testing::Test {
   // One frame at 60 fps.
   void Frame() { world.Frame(1.0f / 60.0f); }
 
-  TempDir saveDir;
+  TempSave tempSave;  // outlives the world, whose teardown may still save
   engine::World world;
 };
 

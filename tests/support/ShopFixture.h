@@ -27,7 +27,7 @@
 #include "game/stations/ObjectVitrine.h"
 #include "game/stations/PurchaserInfo.h"
 #include "game/stations/ZoneTrigger.h"
-#include "tests/engine/save/TempDir.h"
+#include "tests/support/TempSave.h"
 
 namespace test {
 
@@ -40,20 +40,13 @@ class ShopFixture : public ::testing::Test {
   // Far from every station, so "leaving" is a teleport there.
   static constexpr glm::vec3 kAway{100, 0, 100};
 
-  void SetUp() override {
-    ASSERT_TRUE(engine::SaveStore::OpenMain(save.path()));
-    NewWorld();
-  }
-  void TearDown() override {
-    world.reset();
-    engine::SaveStore::Main().Close();
-  }
+  void SetUp() override { NewWorld(); }
+  void TearDown() override { world.reset(); }
 
   // A restart: the old world goes, the same save is opened again, a fresh world begins.
   void NewWorld() {
     world.reset();
-    engine::SaveStore::Main().Close();
-    ASSERT_TRUE(engine::SaveStore::OpenMain(save.path()));
+    save.Reopen();
     world = std::make_unique<engine::World>();
   }
   engine::World& w() { return *world; }
@@ -221,7 +214,7 @@ class ShopFixture : public ::testing::Test {
     return r;
   }
 
-  TempDir save;
+  TempSave save;
   std::unique_ptr<engine::World> world;
 };
 
