@@ -89,6 +89,13 @@ void ObjectGenerator::EmptySlot(int slot) {
   RefreshLabel();
 }
 
+void ObjectGenerator::RefillSlot(int slot, CollectableObject* item) {
+  // A carrier that turned the item down after all leaves it on the bed, counted.
+  _spawnedObjectsList[static_cast<size_t>(slot)] = item;
+  ++_currentResourcesCount;
+  RefreshLabel();
+}
+
 void ObjectGenerator::GiveResourceToCarrier() {
   const int slot = FirstSlot(true);
   if (slot < 0) return;
@@ -96,13 +103,16 @@ void ObjectGenerator::GiveResourceToCarrier() {
   if (WorkerBehaviour* worker = _workerBehaviour.Get()) {
     if (!worker->CheckBeforeTakeResource(item->Settings()) || !worker->CanTake()) return;
     EmptySlot(slot);
-    worker->TakeResource(item, item->transform()->localScale());
+    if (!worker->TakeResource(item, item->transform()->localScale())) RefillSlot(slot, item);
     return;
   }
   PlayerController* player = _playerController.Get();
   if (!player) return;
   EmptySlot(slot);
-  player->TakeResource(item, item->transform()->localScale());
+  if (!player->TakeResource(item, item->transform()->localScale())) {
+    RefillSlot(slot, item);
+    return;
+  }
   Tutorial::Report(Tutorial::TutorialPath::GoToFlower);
   if (GlobalWorker) GlobalWorker->FindNextTarget();
 }

@@ -44,6 +44,7 @@ class ObjectGenerator : public MagazineObjects {
   void GiveResourceToCarrier();
   // The slot's item leaves the bed: the count drops and the label follows.
   void EmptySlot(int slot);
+  void RefillSlot(int slot, CollectableObject* item);
   void RefreshLabel();
   engine::Routine AutomaticGrowingWithDelay();
 

@@ -157,4 +157,19 @@ TEST_F(BedTest, AFullStackOrAnUnboughtBedHandsNothingOut) {
   EXPECT_EQ(other->ObjectsCountInHand(), 0);
 }
 
+TEST_F(BedTest, AnItemTheCarrierTurnsDownStaysOnTheBedCounted) {
+  ObjectSettings* rose = Good("rose");
+  ObjectGenerator* bed = Bed("bed", {0, 0, 0}, rose, 2, false);
+  bed->Initialize(true, false, 0, 0);
+  PlayerController* player = Player(kAway);
+  Hands(player)->UpdateBeginPosition(nullptr);  // a stack with nowhere to put items
+  Frames(1);
+  bed->GrowEmptyObjects();
+  MoveTo(player, {0, 0, 0});
+  Frames(3);
+  EXPECT_EQ(bed->GetGrowdResourcesCount(), 2);
+  EXPECT_EQ(bed->currentResourcesCount(), 2);
+  EXPECT_EQ(player->ObjectsCountInHand(), 0);
+}
+
 }  // namespace
