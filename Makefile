@@ -1,5 +1,8 @@
 # The two commands for a fresh machine are `make play` and `make test`.
 PRESET ?= release
+# The compiler cache keys on paths relative to the tree, so another clone hits it too.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 BUILD := build/$(PRESET)
 
 .PHONY: all setup build play test bench format clean
