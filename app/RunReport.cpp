@@ -68,6 +68,7 @@ json Snapshot(engine::World& world) {
       MagazineObjects* station = rec.magazineObject.Get();
       stations.push_back({{"station", station ? station->gameObject()->Path() : ""},
                           {"type", station ? station->type().name : ""},
+                          {"price", station ? station->price : 0},
                           {"bought", rec.bought},
                           {"canBuy", rec.canBuy},
                           {"moneyAdded", rec.moneyAdded},

@@ -114,8 +114,16 @@ int Application::Run(World& world) {
       });
   // Pointers reach the UI in every mode, so scripted headless input can press buttons.
   world.System<UIPointerInput>();
-  if (!options_.screenshot.empty()) return RunScreenshot(world);
-  return options_.headless ? RunHeadless(world) : RunWindowed(world);
+  int status = !options_.screenshot.empty() ? RunScreenshot(world)
+               : options_.headless             ? RunHeadless(world)
+                                               : RunWindowed(world);
+  // Checked after the quit hooks wrote: a run whose progress did not reach the save must
+  // not look like a clean one.
+  if (const std::string& problem = SaveStore::MainProblem(); !problem.empty() && status == 0) {
+    std::fprintf(stderr, "meadow: progress could not be saved: %s\n", problem.c_str());
+    status = kSaveFailed;
+  }
+  return status;
 }
 
 std::string Application::SceneLabel() const {

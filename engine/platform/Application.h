@@ -22,9 +22,13 @@ class Application {
 
   explicit Application(AppOptions options) : options_(std::move(options)) {}
 
+  // Exit code of a run that played on while its progress could not be saved.
+  static constexpr int kSaveFailed = 3;
+
   // The process exit code: 0 for a clean run, 1 when a scene cannot be loaded (the first
   // or a later one), the save directory cannot be used or a screenshot cannot be written,
-  // 2 when the asked-for mode is not available (no display for a window).
+  // 2 when the asked-for mode is not available (no display for a window), 3 (kSaveFailed)
+  // when the run ended with progress that could not be written to the save.
   // An empty scene name runs whatever the world already holds.
   int Run(World& world);
 

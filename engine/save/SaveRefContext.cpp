@@ -2,12 +2,18 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
+#include "engine/serialize/SceneFiles.h"
 
 namespace engine {
 
 namespace {
 bool IsStoredRef(const Json& node) {
   return node.is_object() && node.contains("$id");
+}
+// Identities from here on are handed out at run time, in creation order, so the same id
+// names another object in the next run: only scene identities are worth storing.
+bool IsRunTimeId(uint64_t id) {
+  return id >= SceneFiles::kIdLimit;
 }
 }  // namespace
 
@@ -18,9 +24,17 @@ SaveRefContext::SaveRefContext(World* world) : world_(world) {
 
 Json SaveRefContext::WriteRef(const Object* target) {
   if (!target || !target->Alive()) return nullptr;
-  if (auto* g = dynamic_cast<const GameObject*>(target)) return {{"$id", g->id()}};
+  auto* g = dynamic_cast<const GameObject*>(target);
   auto* c = dynamic_cast<const Component*>(target);
-  if (!c || !c->gameObject()) return nullptr;
+  if (!g && c) g = c->gameObject();
+  if (!g) return nullptr;
+  if (IsRunTimeId(g->id())) {
+    errors.push_back("a reference to " + g->Path() +
+                     ", an object created at run time, is stored as nothing: its identity "
+                     "is not kept from one run to the next");
+    return nullptr;
+  }
+  if (!c) return {{"$id", g->id()}};
   int nth = 0;
   for (auto& other : c->gameObject()->components()) {
     if (other.get() == c) break;
@@ -35,6 +49,10 @@ Object* SaveRefContext::Resolve(const Json& value, std::string& error) const {
   const Json& id = value["$id"];
   if (!id.is_number_unsigned()) {
     error = "malformed reference " + value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return nullptr;
+  }
+  if (IsRunTimeId(id.get<uint64_t>())) {
+    error = "id " + id.dump() + " was given at run time in an earlier run; it names nothing now";
     return nullptr;
   }
   GameObject* object = world_ ? world_->FindById(id.get<uint64_t>()) : nullptr;

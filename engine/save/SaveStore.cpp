@@ -80,6 +80,18 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
   return true;
 }
 
+// The file a save path names, following symbolic links (relative ones from the link's own
+// directory), so that the file written and the file moved aside are one and the same.
+fs::path ResolveLinks(fs::path path) {
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
+    fs::path target = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path.lexically_normal();
+}
+
 bool WritableDirectory(const fs::path& dir, std::string& error) {
   fs::path probe = dir / (".write-test-" + std::to_string(::getpid()));
   int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
@@ -114,10 +126,18 @@ SaveStore& SaveStore::Main() {
   if (!state.opened) {
     state.opened = true;
     std::string error;
-    if (!state.store.Open({}, &error))
+    if (!state.store.Open({}, &error)) {
       Log::Error("save: " + error + "; progress of this session will not be kept");
+      state.store.problem_ = error;
+    }
   }
   return state.store;
+}
+
+const std::string& SaveStore::MainProblem() {
+  static const std::string none;
+  MainStore& state = MainState();
+  return state.opened ? state.store.problem_ : none;
 }
 
 bool SaveStore::OpenMain(const fs::path& directory, std::string* error) {
@@ -162,7 +182,9 @@ bool SaveStore::Open(const fs::path& directory, std::string* error, Sync sync) {
   if (ec) return fail("cannot create save directory " + dir.string() + ": " + ec.message());
   if (!WritableDirectory(dir, message)) return fail(message);
 
-  file_ = dir / kFileName;
+  file_ = ResolveLinks(dir / kFileName);
+  if (file_.parent_path() != dir.lexically_normal() && !WritableDirectory(file_.parent_path(), message))
+    return fail(message);
   OpenResult result = OpenFile(sync, message);
   if (result == OpenResult::Damaged) {
     CloseDatabase();
@@ -260,7 +282,59 @@ SaveStore::OpenResult SaveStore::OpenFile(Sync sync, std::string& error) {
     return problem(c, "unexpected table layout in " + where);
   if (int c = sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &delete_, nullptr))
     return problem(c, "unexpected table layout in " + where);
+  if (!ProbeWrites(error)) return OpenResult::Failed;
   return LoadAll(error) ? OpenResult::Ok : OpenResult::Failed;
+}
+
+bool SaveStore::ProbeWrites(std::string& error) {
+  // A file whose triggers or constraints reject or silently drop writes would lose every
+  // bit of progress while the game plays on: each stored type is written and read back.
+  const Value probes[] = {Value(true), Value(7), Value(0.5f), Value(std::in_place_index<3>, "probe"),
+                          Value(std::in_place_index<4>, nlohmann::json{{"probe", 1}})};
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = "cannot write " + file_.string() + ": " + sqlite3_errmsg(db_);
+    return false;
+  }
+  Statement read(db_, "SELECT type, value FROM entries WHERE key = ?1");
+  bool ok = read.ok();
+  if (!ok) error = "cannot read " + file_.string() + ": " + sqlite3_errmsg(db_);
+  for (size_t i = 0; ok && i < std::size(probes); ++i) {
+    const std::string key = "$write-probe-" + std::to_string(i);
+    std::string why;
+    if (!Write(key, probes[i], why)) {
+      error = file_.string() + " does not keep what is written to it (" + why + ")";
+      ok = false;
+      break;
+    }
+    sqlite3_stmt* s = read.get();
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const Value& v = probes[i];
+    bool same = read.Step() == SQLITE_ROW &&
+                sqlite3_column_int(s, 0) == static_cast<int>(v.index()) + 1;
+    if (same) {
+      auto text = [&] {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                           sqlite3_column_bytes(s, 1));
+      };
+      switch (v.index()) {
+        case 0: same = sqlite3_column_int(s, 1) == 1; break;
+        case 1: same = sqlite3_column_int(s, 1) == 7; break;
+        case 2: same = sqlite3_column_double(s, 1) == 0.5; break;
+        case 3: same = text() == "probe"; break;
+        default: same = text() == std::get<4>(v).dump();
+      }
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (!same) {
+      error = file_.string() + " does not keep what is written to it (a value written reads back "
+              "changed or missing; a trigger or rule in the file alters writes)";
+      ok = false;
+    }
+  }
+  // Undone either way: the probes never stay in the save.
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
 }
 
 bool SaveStore::LoadAll(std::string& error) {
@@ -286,30 +360,30 @@ bool SaveStore::LoadAll(std::string& error) {
     switch (type) {
       case 1:
         good = storage == SQLITE_INTEGER && (i == 0 || i == 1);
-        if (good) values_.emplace(key, Value(std::in_place_index<0>, i != 0));
+        if (good) values_.emplace(key, Entry{Value(std::in_place_index<0>, i != 0)});
         break;
       case 2:
         good = storage == SQLITE_INTEGER && i >= std::numeric_limits<int>::min() &&
                i <= std::numeric_limits<int>::max();
-        if (good) values_.emplace(key, Value(std::in_place_index<1>, static_cast<int>(i)));
+        if (good) values_.emplace(key, Entry{Value(std::in_place_index<1>, static_cast<int>(i))});
         break;
       case 3:
         // SQLite keeps a NaN as NULL.
         good = storage == SQLITE_FLOAT || storage == SQLITE_INTEGER || storage == SQLITE_NULL;
         if (good)
           values_.emplace(
-              key, Value(std::in_place_index<2>,
+              key, Entry{Value(std::in_place_index<2>,
                          storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                : static_cast<float>(sqlite3_column_double(s, 2))));
+                                                : static_cast<float>(sqlite3_column_double(s, 2)))});
         break;
       case 4:
         good = storage == SQLITE_TEXT;
-        if (good) values_.emplace(key, Value(std::in_place_index<3>, std::move(text)));
+        if (good) values_.emplace(key, Entry{Value(std::in_place_index<3>, std::move(text))});
         break;
       case 5: {
         auto record = nlohmann::json::parse(text, nullptr, false);
         good = storage == SQLITE_TEXT && record.is_object();
-        if (good) values_.emplace(key, Value(std::in_place_index<4>, std::move(record)));
+        if (good) values_.emplace(key, Entry{Value(std::in_place_index<4>, std::move(record))});
         break;
       }
       default:
@@ -335,26 +409,37 @@ void SaveStore::CloseDatabase() {
 }
 
 void SaveStore::Close() {
+  // What the last frame wrote goes to the file before it closes.
+  if (db_) CommitPending();
   CloseDatabase();
   file_.clear();
   values_.clear();
+  pending_.clear();
   warned_.clear();
+  problem_.clear();
 }
 
 bool SaveStore::Put(std::string_view key, Value value) {
   warned_.erase(std::string(key));
   auto it = values_.find(key);
   if (it == values_.end())
-    it = values_.emplace(std::string(key), std::move(value)).first;
+    it = values_.emplace(std::string(key), Entry{std::move(value)}).first;
   else
-    it->second = std::move(value);
+    it->second.value = std::move(value);
   if (!db_) {
     if (!warnedClosed_)
       Log::Warning(Str("save: no save file is open; \"", key, "\" is kept for this session only"));
     warnedClosed_ = true;
     return false;
   }
-  const Value& v = it->second;
+  if (!it->second.pending) {
+    it->second.pending = true;
+    pending_.push_back(&*it);
+  }
+  return batchDepth_ > 0 || CommitPending();
+}
+
+bool SaveStore::Write(const std::string& key, const Value& v, std::string& error) {
   std::string record;
   sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(put_, 2, static_cast<int>(v.index()) + 1);
@@ -377,26 +462,89 @@ bool SaveStore::Put(std::string_view key, Value value) {
       record = std::get<4>(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       sqlite3_bind_text(put_, 3, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
   }
-  return Run(put_, "write", key);
+  return Run(put_, key, error);
 }
 
-bool SaveStore::Run(sqlite3_stmt* statement, const char* action, std::string_view key) {
+bool SaveStore::CommitBatch() {
+  if (batchDepth_ > 0) --batchDepth_;
+  return batchDepth_ > 0 || CommitPending();
+}
+
+bool SaveStore::Flush() {
+  return CommitPending();
+}
+
+void SaveStore::Fail(std::string problem) {
+  // Reported once when saving starts to fail, not at every frame that tries again.
+  if (problem_.empty())
+    Log::Error("save: " + problem +
+               "; progress is kept in memory and writing it is tried again");
+  problem_ = std::move(problem);
+}
+
+bool SaveStore::CommitPending() {
+  if (pending_.empty()) return true;
+  if (!db_) return false;
+  const char* failedKey = nullptr;
+  std::string error;
+  // One transaction: the values of one batch land together or not at all.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+  } else {
+    for (Map::value_type* entry : pending_)
+      if (!Write(entry->first, entry->second.value, error)) {
+        failedKey = entry->first.c_str();
+        break;
+      }
+    if (!failedKey && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      error = sqlite3_errmsg(db_);
+    if (!error.empty()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  if (!error.empty()) {
+    std::string what;
+    if (failedKey) {
+      what = Str("\"", failedKey, "\"");
+    } else {
+      for (size_t i = 0; i < pending_.size() && i < 3; ++i)
+        what += Str(i ? ", \"" : "\"", pending_[i]->first, "\"");
+      if (pending_.size() > 3) what += Str(" and ", pending_.size() - 3, " more");
+    }
+    Fail(Str("cannot write ", what, " to ", file_.string(), ": ", error));
+    return false;
+  }
+  for (Map::value_type* entry : pending_) entry->second.pending = false;
+  pending_.clear();
+  if (!problem_.empty()) {
+    Log::Info("save: " + file_.string() + " is written again; nothing was lost");
+    problem_.clear();
+  }
+  return true;
+}
+
+bool SaveStore::Run(sqlite3_stmt* statement, std::string_view key, std::string& error) {
   int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  if (rc == SQLITE_DONE) return true;
-  Log::Error(Str("save: cannot ", action, " \"", key, "\" in ", file_.string(), ": ",
-                 sqlite3_errmsg(db_)));
-  return false;
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  // A write that changed no row was dropped by a trigger of the file.
+  if (statement == put_ && sqlite3_changes(db_) < 1) {
+    error = Str("the file dropped the write of \"", key,
+                "\" (a trigger or rule in it rejects changes)");
+    return false;
+  }
+  return true;
 }
 
 template <class T>
 const T* SaveStore::Find(std::string_view key, const char* wanted) const {
   auto it = values_.find(key);
   if (it == values_.end()) return nullptr;
-  if (auto* v = std::get_if<T>(&it->second)) return v;
+  if (auto* v = std::get_if<T>(&it->second.value)) return v;
   if (warned_.insert(std::string(key)).second)
-    Log::Warning(Str("save: key \"", key, "\" holds a ", kTypeNames[it->second.index()], ", not a ",
+    Log::Warning(Str("save: key \"", key, "\" holds a ", kTypeNames[it->second.value.index()], ", not a ",
                      wanted, "; using the default"));
   return nullptr;
 }
@@ -436,11 +584,17 @@ bool SaveStore::HasKey(std::string_view key) const {
 }
 
 bool SaveStore::DeleteKey(std::string_view key) {
-  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  if (auto it = values_.find(key); it != values_.end()) {
+    if (it->second.pending) std::erase(pending_, &*it);
+    values_.erase(it);
+  }
   warned_.erase(std::string(key));
   if (!db_) return false;
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  return Run(delete_, "delete", key);
+  std::string error;
+  if (Run(delete_, key, error)) return true;
+  Log::Error(Str("save: cannot delete \"", key, "\" in ", file_.string(), ": ", error));
+  return false;
 }
 
 namespace {
@@ -456,6 +610,8 @@ bool SaveStore::SaveRecord(std::string_view key, Component& component,
   // No path: paths only name fields in read problems, and building them costs.
   Archive writer(Archive::Mode::Write, all, context);
   component.Serialize(writer);
+  for (const std::string& problem : context.errors)
+    Log::Warning("save: record \"" + std::string(key) + "\": " + problem);
   Json record = Json::object();
   std::string missing;
   if (fields.empty()) record = std::move(all);

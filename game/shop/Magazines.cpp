@@ -1,6 +1,9 @@
 #include "game/shop/Magazines.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
+#include "engine/save/SaveFrameSystem.h"
 #include "engine/save/SaveStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
@@ -20,13 +23,33 @@ void Magazines::MagazineData::Serialize(engine::Archive& a) {
 
 void Magazines::Awake() {
   engine::Time::SetTargetFrameRate(60);
+  // Every frame's writes land together: money paid and the record of what it paid for.
+  world().System<engine::SaveFrameSystem>();
   engine::SaveStore& store = engine::SaveStore::Main();
   if (store.HasKey(MagazinesSaveKey)) {
     const std::vector<MagazineData> authored = magazineObjects;
     store.LoadRecord(MagazinesSaveKey, *this);
     AddMissingAuthoredRecords(authored);
+    ClampLoadedRecords();
   } else {
     Store();
+  }
+}
+
+void Magazines::ClampLoadedRecords() {
+  // A tampered save must not give a station away nor overflow the remaining price: what
+  // was paid lies between nothing and one unit short of the price (the last unit buys).
+  for (size_t i = 0; i < magazineObjects.size(); ++i) {
+    MagazineData& r = magazineObjects[i];
+    const int price = r.magazineObject->price;
+    const int most = std::max(0, price - 1);
+    if (r.moneyAdded >= 0 && r.moneyAdded <= most) continue;
+    const int loaded = std::clamp(r.moneyAdded, 0, most);
+    engine::Log::Warning(engine::Str("save: record \"", MagazinesSaveKey, "\", field magazineObjects[",
+                                     i, "].moneyAdded: ", r.moneyAdded, " is outside 0..", most,
+                                     " (price ", price, " of ", r.magazineObject->gameObject()->Path(),
+                                     "); loaded as ", loaded));
+    r.moneyAdded = loaded;
   }
 }
 
@@ -65,6 +88,9 @@ void Magazines::ActualizeMagazineData(MagazineObjects* station, bool bought, boo
   if (!station) return;
   for (MagazineData& r : magazineObjects)
     if (r.magazineObject.Get() == station) {
+      // What the player paid for is stored by the end of the frame; item counts wait for
+      // the next pause or quit (or ride along with such a write).
+      if (r.bought != bought || r.canBuy != canBuy || r.moneyAdded != moneyAdded) _dirty = true;
       r.bought = bought;
       r.canBuy = canBuy;
       r.moneyAdded = moneyAdded;
@@ -78,6 +104,7 @@ void Magazines::EnableMagazineBuy(MagazineObjects* station) {
   if (!station) return;
   for (auto it = magazineObjects.rbegin(); it != magazineObjects.rend(); ++it)
     if (it->magazineObject.Get() == station) {
+      if (!it->canBuy) _dirty = true;
       it->canBuy = true;
       station->Initialize(it->bought, true, it->moneyAdded, it->currentObjectsCount);
       return;
@@ -138,7 +165,13 @@ MagazineObjects* Magazines::GetExportMachine() {
 }
 
 void Magazines::Store() {
+  _dirty = false;
   engine::SaveStore::Main().SaveRecord(MagazinesSaveKey, *this, {"magazineObjects"});
+}
+
+void Magazines::LateUpdate() {
+  // At most one registry write per frame, before the frame's writes are committed.
+  if (_dirty) Store();
 }
 
 void Magazines::SaveOnLeave() {

@@ -44,6 +44,7 @@ class Magazines : public Project::Internal::Singleton<Magazines> {
 
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
   void Serialize(engine::Archive& a) override;
@@ -51,10 +52,13 @@ class Magazines : public Project::Internal::Singleton<Magazines> {
  private:
   void SaveOnLeave();
   void AddMissingAuthoredRecords(const std::vector<MagazineData>& authored);
+  void ClampLoadedRecords();
 
   engine::Ref<MagazineObjects> HoneyZone;
   engine::Ref<MagazineObjects> ExportMachine;
   engine::Ref<MagazineObjects> TeddyMachine;
   engine::Ref<MagazineObjects> ChocolateMachine;
   bool _exitgame = false;
+  // A record changed what the player paid for since the last store.
+  bool _dirty = false;
 };

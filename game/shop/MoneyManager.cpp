@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/save/SaveStore.h"
 #include "engine/serialize/Archive.h"
 #include "engine/serialize/AuthoredEvent.h"
@@ -22,7 +23,14 @@ std::string MoneyManager::Format(float amount) {
 void MoneyManager::Load() {
   if (_loaded) return;
   _loaded = true;
-  _money = engine::SaveStore::Main().GetFloat(MoneySavekey, 0);
+  const float stored = engine::SaveStore::Main().GetFloat(MoneySavekey, 0);
+  // A tampered value must not make every price affordable (NaN compares false, infinity
+  // and amounts past a float's whole numbers never go down by one unit) nor put the
+  // wallet in debt.
+  _money = std::isnan(stored) ? 0 : std::clamp(stored, 0.0f, kMaxMoney);
+  if (_money != stored)
+    engine::Log::Warning(engine::Str("save: key \"", MoneySavekey, "\" holds ", stored,
+                                     ", outside 0..", kMaxMoney, "; loaded as ", _money));
 }
 
 void MoneyManager::Start() {

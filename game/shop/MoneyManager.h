@@ -8,6 +8,9 @@
 class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
  public:
   static constexpr const char* MoneySavekey = "MONEY_SAVEKEY";
+  // The most a loaded wallet holds: the last whole amount a float keeps exactly, so that
+  // spending one unit always lowers it.
+  static constexpr float kMaxMoney = 16777216.0f;
 
   engine::Ref<engine::Text> moneyLable;
 

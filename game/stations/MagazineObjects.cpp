@@ -23,6 +23,8 @@ void MagazineObjects::Initialize(bool bought, bool canBuy, int moneyAdded, int) 
     purchaserGameObject->BuyEvent.Add(this, &MagazineObjects::OnBuy);
     purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
     purchaserGameObject->BuyCancelationEvent.Add(this, &MagazineObjects::OnBuyCanceled);
+    purchaserGameObject->PaymentEvent.Remove(this, &MagazineObjects::OnPaid);
+    purchaserGameObject->PaymentEvent.Add(this, &MagazineObjects::OnPaid);
   }
   if (_bought && trigger) {
     trigger->PlayerEnterEvent.Remove(this, &MagazineObjects::OnPlayerEnter);
@@ -53,6 +55,10 @@ void MagazineObjects::OnBuyCanceled(int moneyAdded) {
   Record(false, true, _addedMoney, 0);
 }
 
+void MagazineObjects::OnPaid(int moneyAdded) {
+  OnBuyCanceled(moneyAdded);
+}
+
 void MagazineObjects::DisablePurchaser() {
   if (purchaserGameObject) purchaserGameObject->gameObject()->SetActive(false);
 }
@@ -66,6 +72,7 @@ void MagazineObjects::DeleteSaves(bool canBuy) {
   UnsubscribePlayer();
   if (!canBuy && purchaserGameObject) {
     purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
+    purchaserGameObject->PaymentEvent.Remove(this, &MagazineObjects::OnPaid);
     purchaserGameObject->BuyEvent.Remove(this, &MagazineObjects::OnBuy);
   }
 }
@@ -94,8 +101,10 @@ void MagazineObjects::UnsubscribePlayer() {
 
 void MagazineObjects::UnsubscribeZone() {
   UnsubscribePlayer();
-  if (purchaserGameObject)
+  if (purchaserGameObject) {
     purchaserGameObject->BuyCancelationEvent.Remove(this, &MagazineObjects::OnBuyCanceled);
+    purchaserGameObject->PaymentEvent.Remove(this, &MagazineObjects::OnPaid);
+  }
 }
 
 void MagazineObjects::OnDisable() {

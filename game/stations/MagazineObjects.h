@@ -45,6 +45,8 @@ class MagazineObjects : public engine::Component {
   bool CanBuy() const { return _canBuy; }
   int addedMoney() const { return _addedMoney; }
   void OnBuyCanceled(int moneyAdded);
+  // Every unit paid into the zone is recorded at once, as the wallet stores its side.
+  void OnPaid(int moneyAdded);
   void DisablePurchaser();
   void EnableObject();
   void DeleteSaves(bool canBuy);

@@ -62,6 +62,7 @@ engine::Routine PurchaserInfo::BuyRoutine() {
     MoneyManager* wallet = _moneyManager();
     if (!wallet || !wallet->SpentMoney(1)) break;
     _currentAddedMoney += 1;
+    PaymentEvent.Invoke(_currentAddedMoney);
     RefreshLabel();
     if (_currentAddedMoney >= _price) break;
     AudioManager::Play("Money_Sound");

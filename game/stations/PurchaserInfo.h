@@ -14,6 +14,9 @@ class PurchaserInfo : public engine::Component {
  public:
   engine::Event<> BuyEvent;
   engine::Event<int> BuyCancelationEvent;
+  // Raised after every unit paid, with the money paid so far, so that the owner can keep
+  // the paid amount in step with the wallet (a kill must not lose a paid unit).
+  engine::Event<int> PaymentEvent;
   engine::Ref<engine::WorldLabel> priceLable;
   float delayTime = 0.1f;
   engine::AuthoredEvent tutorialEvent;

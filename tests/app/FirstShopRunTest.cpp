@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/save/SaveStore.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -77,6 +85,30 @@ class FirstShopRun : public ::testing::Test {
     return doc.is_object() ? doc : json::object();
   }
 
+  // The real content's arguments for one headless run of `seconds` on this save.
+  std::vector<std::string> Args(double seconds, const std::string& scene = "loader") const {
+    return {"--headless", "--seconds", std::to_string(seconds), "--scene", scene, "--content",
+            std::string(MEADOW_SOURCE_DIR) + "/content", "--save-dir", (dir / "save").string(),
+            "--seed", "7"};
+  }
+  // A short run of the main scene on this save that only reports what it loaded.
+  json Check() {
+    std::vector<std::string> args = Args(0.05, "main");
+    args.insert(args.end(), {"--report", (dir / "check.json").string()});
+    Result r = RunMeadow(args, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(dir / "check.json");
+    json doc = json::parse(in, nullptr, false);
+    return doc.is_object() ? doc : json::object();
+  }
+  // Money the player has, in the wallet, paid into pads, or turned into bought stations.
+  static double Worth(const json& report) {
+    double worth = report.value("money", 0.0);
+    for (const json& s : report.value("stations", json::array()))
+      worth += s.value("bought", false) ? s.value("price", 0) : s.value("moneyAdded", 0);
+    return worth;
+  }
+
   static json Station(const json& report, const std::string& name) {
     for (const json& s : report.value("stations", json::array()))
       if (s.value("station", "") == "FlowerMarket/" + name) return s;
@@ -119,6 +151,108 @@ TEST_F(FirstShopRun, MoneyPurchaseHarvestAndStockingSurviveRestarts) {
   EXPECT_TRUE(Station(again, "RoseVitrine").value("bought", false));
   EXPECT_EQ(Station(again, "RoseVitrine").value("currentObjectsCount", -1), stocked);
   EXPECT_TRUE(Station(again, "RoseBed2").value("canBuy", false));
+}
+
+// The game killed at random moments while the player pays into pads and buys, 20 times,
+// each on a save holding 12 collected money: after every restart the money is all there.
+TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
+  auto seed = [&] {
+    fs::remove_all(dir / "save");
+    engine::SaveStore store;
+    ASSERT_TRUE(store.Open(dir / "save"));
+    store.SetFloat("MONEY_SAVEKEY", 12);
+    store.SetBool("START_MONEY_COLLECTED", true);
+  };
+  std::vector<std::string> pay = Args(7, "main");
+  pay.insert(pay.end(), {"--play-script", std::string(MEADOW_FIXTURES) + "/play/pay_pads.json"});
+  // Reads the run's output until `text` appears (or the output ends).
+  auto await = [](int out, const char* text) {
+    std::string seen;
+    char buffer[256];
+    for (ssize_t n; seen.find(text) == std::string::npos &&
+                    (n = read(out, buffer, sizeof buffer)) > 0;)
+      seen.append(buffer, static_cast<size_t>(n));
+  };
+  // Starts the paying run; returns its output once its frames begin (the scene is loaded),
+  // so that kills can be aimed at the seconds of play rather than the start-up.
+  auto spawn = [&](pid_t& child) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    child = fork();
+    if (child == 0) {
+      std::vector<char*> argv{const_cast<char*>(MEADOW_BINARY)};
+      for (std::string& a : pay) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(out[1], 1);
+      dup2(quiet, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    await(out[0], "Running");
+    return out[0];
+  };
+
+  // One whole run: how long its frames take, and what it ends with.
+  seed();
+  const double collected = Worth(Check());
+  EXPECT_EQ(collected, 12 + 5) << "the wallet, and the bed bought from the start";
+  pid_t child = 0;
+  int out = spawn(child);
+  const auto start = std::chrono::steady_clock::now();
+  await(out, "Quit after");
+  const auto runTime = std::chrono::steady_clock::now() - start;
+  close(out);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const json done = Check();
+  EXPECT_TRUE(Station(done, "RoseVitrine").value("bought", false)) << done.dump(2);
+  EXPECT_EQ(Station(done, "RoseBed2").value("moneyAdded", 0), 2) << done.dump(2);
+  EXPECT_EQ(Worth(done), collected);
+
+  const unsigned randomSeed = std::random_device{}();
+  SCOPED_TRACE("random seed " + std::to_string(randomSeed));
+  std::mt19937 random(randomSeed);
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
+  // Paying lasts from about 2.4 s to 6 s of the run's 7.
+  std::uniform_int_distribution<long> killAt(us * 3 / 10, us * 9 / 10);
+  int midway = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("kill " + std::to_string(round + 1));
+    seed();
+    out = spawn(child);
+    std::this_thread::sleep_for(std::chrono::microseconds(killAt(random)));
+    kill(child, SIGKILL);
+    close(out);
+    waitpid(child, &status, 0);
+    const json after = Check();
+    EXPECT_EQ(Worth(after), collected) << after.dump(2);
+    const double money = after.value("money", 0.0);
+    midway += money > 0 && money < 12;
+  }
+  std::printf("%d of 20 kills fell between the first and the last unit paid\n", midway);
+}
+
+// A save whose file refuses the game's writes: the run plays on (the player is told on
+// screen) but ends with its own exit code and a line saying that progress was not saved.
+TEST_F(FirstShopRun, AHeadlessRunWhoseSaveRefusesWritesEndsWithExitCodeThree) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "save" / "save.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
+                         "NULL, value) WITHOUT ROWID;"
+                         "CREATE TRIGGER refuse BEFORE INSERT ON entries WHEN NEW.key NOT LIKE "
+                         "'$write-probe-%' BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                         "PRAGMA user_version=1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  Result r = RunMeadow(Args(2), dir);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("progress could not be saved"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("refused"), std::string::npos) << r.err;
 }
 
 TEST_F(FirstShopRun, BadPlayScriptsFailWithOneLineNamingFileAndEntry) {

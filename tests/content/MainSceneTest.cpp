@@ -16,7 +16,11 @@
 #include "game/core/ObjectSettings.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
+#include "game/shop/MoneyManager.h"
+#include "game/ui/SaveProblemUI.h"
 #include "game/ui/SettingsUI.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/save/DiskFull.h"
 #include "tests/support/TempSave.h"
 
 namespace {
@@ -128,3 +132,25 @@ TEST_F(MainScene, SettingsButtonAndSwitchesAreWired) {
 }
 
 }  // namespace
+
+// A full disk while playing: the player is told on screen, the game keeps trying, and the
+// notice goes once the money is written after all.
+TEST_F(MainScene, APlayerIsToldOnScreenWhileProgressCannotBeSaved) {
+  auto* ui = world.FindObjectOfType<SaveProblemUI>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->notice);
+  EXPECT_FALSE(ui->notice->activeSelf());
+  {
+    test::DiskFull full;
+    MoneyManager::Instance()->AddMoney(3);
+    world.Step(0.2f);
+    EXPECT_TRUE(ui->notice->activeInHierarchy());
+    auto* text = ui->notice->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, SaveProblemUI::kMessage);
+  }
+  world.Step(0.2f);
+  EXPECT_FALSE(ui->notice->activeSelf());
+  save.Reopen();
+  EXPECT_FLOAT_EQ(engine::SaveStore::Main().GetFloat(MoneyManager::MoneySavekey), 3);
+}

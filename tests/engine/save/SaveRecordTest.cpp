@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "engine/save/SaveStore.h"
 #include "engine/scene/World.h"
@@ -228,4 +229,40 @@ TEST_F(SaveRecords, MissingKeysAndBadFieldListsAreReported) {
   EXPECT_FALSE(store.SaveRecord("MAGAZINES_SAVEKEY", *s.registry, {"stations", "statoins"}));
   EXPECT_EQ(log.Count(LogLevel::Error, "MAGAZINES_SAVEKEY", "statoins"), 1) << log.All();
   EXPECT_FALSE(store.HasKey("MAGAZINES_SAVEKEY"));
+}
+
+// Objects made at run time (customers, coins) get identities in creation order, so the
+// next run hands the same id to another object: a saved reference to one must never load
+// as that other object.
+TEST_F(SaveRecords, AReferenceToARunTimeObjectNeverLoadsAsAnotherObject) {
+  {
+    Scene first;
+    first.registry->entrance = first.world.CreateObject("Customer");
+    test::LogCapture log;
+    ASSERT_TRUE(store.SaveRecord("MAGAZINES_SAVEKEY", *first.registry, {"entrance"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "MAGAZINES_SAVEKEY", "Customer", "run time"), 1)
+        << log.All();
+  }
+  Reopen();
+  Scene next;
+  GameObject* pile = next.world.CreateObject("MoneyPile");  // the same run-time id as before
+  next.registry->entrance = next.shop;
+  ASSERT_TRUE(store.LoadRecord("MAGAZINES_SAVEKEY", *next.registry));
+  EXPECT_NE(next.registry->entrance, pile);
+  EXPECT_EQ(next.registry->entrance, nullptr);
+
+  // A save of an older build, which did store such an id, does not resolve it either.
+  store.Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "save.db").c_str(), &db), SQLITE_OK);
+  const std::string sql = "INSERT OR REPLACE INTO entries VALUES('OLD_SAVEKEY', 5, "
+                          "'{\"entrance\": {\"$id\": " + std::to_string(pile->id()) + "}}')";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(store.Open(dir.path()));
+  next.registry->entrance = next.shop;
+  test::LogCapture log;
+  ASSERT_TRUE(store.LoadRecord("OLD_SAVEKEY", *next.registry));
+  EXPECT_EQ(next.registry->entrance, nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "OLD_SAVEKEY", "entrance"), 1) << log.All();
 }

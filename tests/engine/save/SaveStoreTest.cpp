@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/save/SaveStore.h"
+#include "tests/engine/save/DiskFull.h"
 #include "tests/engine/save/LogCapture.h"
 #include "tests/engine/save/TempDir.h"
 
@@ -302,4 +303,116 @@ TEST(SaveDamage, UnusableDirectoryGivesOneClearError) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     EXPECT_NE(error.find(c.directory.string()), std::string::npos) << error;
   }
+}
+
+// Files whose schema takes writes and then loses or refuses them: the player would play on
+// while nothing is kept, so the start-up check refuses them.
+TEST(SaveRefusal, AFileThatDoesNotKeepWritesFailsTheStartUpCheck) {
+  const char* const schemas[] = {
+      // Silently dropped.
+      "CREATE TRIGGER drop_all BEFORE INSERT ON entries BEGIN SELECT RAISE(IGNORE); END;",
+      // Taken, then deleted.
+      "CREATE TRIGGER undo AFTER INSERT ON entries BEGIN "
+      "DELETE FROM entries WHERE key = NEW.key; END;",
+      // Refused with an error.
+      "CREATE TRIGGER refuse BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'no'); END;",
+      // A constraint that rejects one stored type (floats).
+      "DROP TABLE entries; CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, "
+      "type INTEGER NOT NULL CHECK(type <> 3), value) WITHOUT ROWID;",
+  };
+  for (const char* sql : schemas) {
+    SCOPED_TRACE(sql);
+    test::TempDir dir;
+    {
+      SaveStore store;
+      ASSERT_TRUE(store.Open(dir.path()));
+      store.SetInt("kept", 4);
+    }
+    RawSql(dir / "save.db", sql);
+    SaveStore store;
+    std::string error;
+    EXPECT_FALSE(store.Open(dir.path(), &error));
+    EXPECT_NE(error.find((dir / "save.db").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("does not keep"), std::string::npos) << error;
+  }
+}
+
+// A write that the file turns down at play time (a trigger on one key) is reported, kept
+// in memory, and never counted as saved.
+TEST(SaveRefusal, AWriteDroppedByTheFileIsReportedAsFailed) {
+  for (const char* action : {"RAISE(IGNORE)", "RAISE(ABORT, 'no money')"}) {
+    SCOPED_TRACE(action);
+    test::TempDir dir;
+    {
+      SaveStore store;
+      ASSERT_TRUE(store.Open(dir.path()));
+    }
+    RawSql(dir / "save.db",
+           (std::string("CREATE TRIGGER t BEFORE INSERT ON entries WHEN NEW.key = "
+                        "'MONEY_SAVEKEY' BEGIN SELECT ") +
+            action + "; END;")
+               .c_str());
+    SaveStore store;
+    ASSERT_TRUE(store.Open(dir.path()));
+    test::LogCapture log;
+    EXPECT_FALSE(store.SetFloat("MONEY_SAVEKEY", 5));
+    EXPECT_FLOAT_EQ(store.GetFloat("MONEY_SAVEKEY", 0), 5);
+    EXPECT_EQ(log.Count(LogLevel::Error, "MONEY_SAVEKEY", (dir / "save.db").string()), 1)
+        << log.All();
+  }
+}
+
+// A full disk: the write fails, the value waits in memory, and it reaches the file as soon
+// as there is room again (here: when the store closes), so nothing is lost.
+TEST_F(SaveValues, AWriteThatFailsOnAFullDiskLandsOnceThereIsRoom) {
+  ASSERT_TRUE(store.SetFloat("MONEY_SAVEKEY", 1));
+  {
+    test::LogCapture log;
+    test::DiskFull full;
+    EXPECT_FALSE(store.SetFloat("MONEY_SAVEKEY", 42));
+    EXPECT_FALSE(store.SetInt("CURRENT_TUTORIAL_SAVEKEY", 3));
+    EXPECT_EQ(log.Count(LogLevel::Error, "save.db"), 1) << "one report, not one per write\n"
+                                                         << log.All();
+  }
+  EXPECT_FLOAT_EQ(store.GetFloat("MONEY_SAVEKEY"), 42);
+  Reopen();
+  EXPECT_FLOAT_EQ(store.GetFloat("MONEY_SAVEKEY"), 42);
+  EXPECT_EQ(store.GetInt("CURRENT_TUTORIAL_SAVEKEY"), 3);
+}
+
+// A save that is a link to a file elsewhere (a synced folder, say) is used through its
+// target: writes and the moving aside of a damaged file both act on the target.
+TEST(SaveLink, ALinkedSaveIsWrittenAndSetAsideAtItsTarget) {
+  test::TempDir dir, elsewhere;
+  const fs::path target = elsewhere / "real.db";
+  fs::create_symlink(target, dir / "save.db");
+  {
+    SaveStore store;
+    ASSERT_TRUE(store.Open(dir.path()));
+    store.SetInt("kept", 7);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "save.db"));
+  EXPECT_TRUE(fs::is_regular_file(target));
+
+  WriteFile(target, std::string(4096, 'x'));  // the target is damaged
+  test::LogCapture log;
+  SaveStore store;
+  std::string error;
+  ASSERT_TRUE(store.Open(dir.path(), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "save.db")) << "the link stays as the player made it";
+  EXPECT_EQ(fs::read_symlink(dir / "save.db"), target);
+  int aside = 0;
+  for (auto& e : fs::directory_iterator(elsewhere.path()))
+    if (e.path().filename().string().starts_with("real.db.corrupt-")) {
+      ++aside;
+      EXPECT_EQ(ReadFile(e.path()), std::string(4096, 'x')) << "the damaged bytes are kept";
+    }
+  EXPECT_EQ(aside, 1);
+  EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+  store.SetInt("fresh", 1);
+  EXPECT_TRUE(fs::exists(target.string() + "-wal")) << "the journal belongs beside the target";
+  EXPECT_FALSE(fs::exists(dir / "save.db-wal"));
+  store.Close();
+  ASSERT_TRUE(store.Open(dir.path(), &error)) << error;
+  EXPECT_EQ(store.GetInt("fresh"), 1);
 }

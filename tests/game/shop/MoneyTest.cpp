@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "game/shop/Money.h"
 #include "game/shop/MoneyCollector.h"
 #include "game/shop/MoneyPile.h"
+#include "tests/engine/save/LogCapture.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -22,7 +25,7 @@ TEST_F(WalletTest, LabelShowsTheMoneyRoundedUp) {
     float money;
     const char* label;
   } cases[] = {{0, "<sprite=0>0"}, {12.2f, "<sprite=0>13"},        {0.5f, "<sprite=0>1"},
-               {5, "<sprite=0>5"}, {1234567, "<sprite=0>1234567"}, {3e9f, "<sprite=0>2147483647"}};
+               {5, "<sprite=0>5"}, {1234567, "<sprite=0>1234567"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     NewWorld();
@@ -32,6 +35,13 @@ TEST_F(WalletTest, LabelShowsTheMoneyRoundedUp) {
     EXPECT_FLOAT_EQ(wallet->Money(), c.money);
     EXPECT_EQ(Label(wallet), c.label);
   }
+  // An amount past the label's integer (a stored one is capped on load) shows its largest.
+  NewWorld();
+  MoneyManager* wallet = Wallet();
+  Frames(1);
+  wallet->AddMoney(3e9f);
+  Seconds(1);
+  EXPECT_EQ(Label(wallet), "<sprite=0>2147483647");
 }
 
 TEST_F(WalletTest, AFreshInstallStartsAtZero) {
@@ -107,6 +117,43 @@ TEST_F(WalletTest, UnsoundAmountsChangeNothing) {
   EXPECT_FLOAT_EQ(wallet->Money(), 10);
   EXPECT_FLOAT_EQ(engine::SaveStore::Main().GetFloat(MoneyManager::MoneySavekey), 10);
   EXPECT_EQ(Label(wallet), "<sprite=0>10");
+}
+
+// Tampered stored money: NaN (kept as NULL) made every price affordable, 1e308 loads as
+// infinity, a debt or an amount past a float's whole numbers never went down by one unit.
+TEST_F(WalletTest, TamperedStoredMoneyLoadsIntoItsRangeWithAWarningNamingTheKey) {
+  struct Case {
+    const char* stored;  // as SQL
+    float loaded;
+  } cases[] = {{"NULL", 0}, {"1e308", MoneyManager::kMaxMoney}, {"-5", 0},
+               {"1e30", MoneyManager::kMaxMoney}, {"7.5", 7.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    NewWorld();
+    StoreMoney(1);
+    const std::string file = engine::SaveStore::Main().file().string();
+    engine::SaveStore::Main().Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        std::string("UPDATE entries SET value = ") + c.stored + " WHERE key = 'MONEY_SAVEKEY'";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    NewWorld();
+    test::LogCapture log;
+    MoneyManager* wallet = Wallet();
+    Frames(1);
+    EXPECT_FLOAT_EQ(wallet->Money(), c.loaded);
+    const bool tampered = c.loaded != 7.5f;
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "MONEY_SAVEKEY"), tampered ? 1 : 0)
+        << log.All();
+    // One unit always costs one unit.
+    const float before = wallet->Money();
+    EXPECT_EQ(wallet->SpentMoney(1), before >= 1);
+    if (before >= 1) {
+      EXPECT_FLOAT_EQ(wallet->Money(), before - 1);
+    }
+  }
 }
 
 // Pays the player in its Start, before the wallet's own Start has run.

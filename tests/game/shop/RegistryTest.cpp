@@ -1,5 +1,11 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+
 #include "game/services/AppMetricaManager.h"
 #include "game/shop/MagazineManager.h"
+#include "tests/engine/save/LogCapture.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -121,6 +127,80 @@ TEST_F(RegistryTest, TheLoadedArrayReplacesTheAuthoredOneAndNewStationsJoinIt) {
   registry->EnableMagazineBuy(tulips);
   EXPECT_TRUE(tulips->CanBuy());
   EXPECT_TRUE(registry->RecordOf(tulips)->canBuy);
+}
+
+// The bed (price 10) is bought from a wallet of 12 while the game is killed (or quits) at
+// every frame of the purchase: after the restart the money is all there, in the wallet,
+// in what the bed's record holds as paid, or in the bought bed.
+TEST_F(RegistryTest, AKillOrQuitAtAnyFrameOfAPurchaseLosesNoMoney) {
+  constexpr float kMoney = 12;
+  const glm::vec3 bedPad{15, 0, 0};
+  int bought = 0, partly = 0;
+  for (int frames = 0; frames <= 60; ++frames)
+    for (bool quit : {false, true}) {
+      if (quit && frames % 4) continue;
+      SCOPED_TRACE((quit ? "quit after " : "killed after ") + std::to_string(frames) + " frames");
+      NewWorld();
+      engine::SaveStore::Main().DeleteKey(Magazines::MagazinesSaveKey);
+      StoreMoney(kMoney);
+      engine::SaveStore::Main().Close();
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        save.Reopen();
+        BuildScene();
+        MoveTo(Player(), bedPad);
+        Frames(frames);
+        if (quit) w().BroadcastQuit();
+        _exit(0);  // no clean-up: whatever is not in the file by now is lost
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      NewWorld();
+      BuildScene();
+      const Magazines::MagazineData* record = registry->RecordOf(bed);
+      ASSERT_NE(record, nullptr);
+      const int paid = record->bought ? bed->price : record->moneyAdded;
+      EXPECT_FLOAT_EQ(wallet->Money() + static_cast<float>(paid), kMoney)
+          << "wallet " << wallet->Money() << ", bought " << record->bought << ", paid "
+          << record->moneyAdded;
+      bought += record->bought;
+      partly += !record->bought && record->moneyAdded > 0;
+    }
+  EXPECT_GT(bought, 0);
+  EXPECT_GT(partly, 5) << "the kills fell within the payments";
+}
+
+// Tampered paid amounts: INT_MIN overflowed the remaining price, an amount of the price or
+// more gave the station away. They load one unit short of the price at most.
+TEST_F(RegistryTest, TamperedPaidAmountsLoadIntoTheirRangeWithAWarningNamingTheKey) {
+  struct Case {
+    int stored, loaded;
+  } cases[] = {{INT_MIN, 0}, {-1, 0}, {10, 9}, {15, 9}, {INT_MAX, 9}, {4, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    NewWorld();
+    engine::SaveStore::Main().DeleteKey(Magazines::MagazinesSaveKey);
+    BuildScene();
+    registry->magazineObjects[1].moneyAdded = c.stored;
+    registry->Store();
+    NewWorld();
+    StoreMoney(0);
+    test::LogCapture log;
+    BuildScene();
+    PlayerController* player = Player();
+    Frames(1);
+    EXPECT_EQ(bed->addedMoney(), c.loaded);
+    EXPECT_EQ(bed->purchaserGameObject->priceLable->text,
+              "<sprite=0>\n" + std::to_string(10 - c.loaded));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "MAGAZINES_SAVEKEY", "moneyAdded"),
+              c.stored == c.loaded ? 0 : 1)
+        << log.All();
+    MoveTo(player, {15, 0, 0});  // on the pad with an empty wallet
+    Seconds(2);
+    EXPECT_FALSE(bed->IsBought());
+  }
 }
 
 TEST_F(RegistryTest, LevelFinishIsSentOnceWhateverTheNumberOfPauses) {
