@@ -64,12 +64,13 @@ void BM_GetFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_GetFloat);
 
-// The registry record with 200 stations, each a reference plus four values.
+// The registry record with `stations` stations (200 by default), each a reference plus
+// four values.
 struct RecordFixture {
-  explicit RecordFixture(SaveStore::Sync sync) {
+  explicit RecordFixture(SaveStore::Sync sync, int stations = 200) {
     ok = store.Open(dir.path, nullptr, sync);
     registry = world.CreateObject("Registry")->AddComponent<Registry>();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < stations; ++i) {
       auto* g = world.CreateObject("Station" + std::to_string(i));
       world.AssignId(g, 100 + i);
       registry->entries.push_back({g->AddComponent<Station>(), i % 2 == 0, true, i, i % 7});
@@ -91,6 +92,22 @@ void BM_SaveRecord200(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveRecord200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The save of one frame in which a unit is paid into a pad: the wallet and the registry of
+// three shops (12 stations each) in one transaction. Goal: at most 1 ms. Arg: sync.
+void BM_PaidUnitFrame(benchmark::State& state) {
+  RecordFixture f(SyncOf(state), 3 * 12);
+  if (!f.ok) return state.SkipWithError("open failed");
+  float money = 1e6f;
+  for (auto _ : state) {
+    f.store.BeginBatch();
+    f.store.SetFloat("MONEY_SAVEKEY", money -= 1);
+    f.registry->entries[5].moneyAdded++;
+    f.store.SaveRecord("MAGAZINES_SAVEKEY", *f.registry, {"magazineObjects"});
+    if (!f.store.CommitBatch()) return state.SkipWithError("commit failed");
+  }
+}
+BENCHMARK(BM_PaidUnitFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_LoadRecord200(benchmark::State& state) {
   RecordFixture f(SaveStore::Sync::Normal);
