@@ -19,13 +19,16 @@ enum class NavPathStatus { None, Partial, Complete };
 //
 // Arrival: the agent comes to rest and reports the end of its path (reachedEndOfPath)
 // - when it is within stoppingDistance (at least 0.1) of the end of its path, or
-// - when it touches an agent at rest that is nearer to that end and either stands on it
-//   or is itself at rest there: agents sent to one point settle around it, each one
-//   against those that came before, and all report the end of their path.
-// Agents at rest elsewhere (a held agent blocking an aisle) do not count; a blocked agent
-// keeps pushing and re-planning. At rest the agent stays reported as arrived until it is
-// pushed more than half a metre from where it stopped; it then walks back. Setting the same
-// destination again, even right after ClearPath, keeps an agent at rest as it is.
+// - when it touches an agent at rest (arrived, may-move off, or without a destination)
+//   that is nearer to that end and either stands on it or is itself at rest there, or
+// - when, within a body width of the end, it touches another agent walking to that end.
+// So agents sent to one point settle around it, each one against those that came before,
+// and all report the end of their path. "Touches" allows a gap of 0.15 m, 0.5 m once the
+// agent has made no headway for a second. Agents at rest elsewhere (a held agent blocking
+// an aisle) do not count: a blocked agent keeps pushing and re-planning. At rest the agent stays
+// reported as arrived until it is pushed more than half a metre from where it stopped; it then
+// walks back. Setting the same destination again, even right after ClearPath, keeps an agent at
+// rest as it is.
 class NavAgent : public Component {
  public:
   // Authored.
