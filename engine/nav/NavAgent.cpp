@@ -38,10 +38,19 @@ void NavAgent::SetDestination(const glm::vec3& target) {
     Log::Warning(Str("NavAgent ", gameObject()->Path(), ": destination is not a number; ignored"));
     return;
   }
+  // Sent again to where it already rests (customers re-issue their walk to the desk): keep
+  // the arrival, so that nobody sees a frame of "not there".
+  if (resting_ && crowdIndex_ >= 0 && !requestPending_ &&
+      glm::distance(target, destination_) <= kSameDestination &&
+      glm::distance(transform()->position(), restAt_) <= kRestSlack) {
+    hasDestination_ = true;
+    return;
+  }
   destination_ = target;
   hasDestination_ = true;
   requestPending_ = true;
-  holding_ = false;
+  resting_ = false;
+  status_ = NavPathStatus::None;
   stuckTime_ = 0;
   bestRemaining_ = std::numeric_limits<float>::infinity();
 }
@@ -49,8 +58,8 @@ void NavAgent::SetDestination(const glm::vec3& target) {
 void NavAgent::ClearPath() {
   hasDestination_ = false;
   requestPending_ = false;
-  holding_ = false;
-  if (system_ && crowdIndex_ >= 0) system_->Stop(*this);
+  // A resting agent is already halted; it remembers where it rests (see SetDestination).
+  if (!resting_ && system_ && crowdIndex_ >= 0) system_->Stop(*this);
 }
 
 void NavAgent::SetCanMove(bool canMove) {
@@ -74,9 +83,13 @@ bool NavAgent::pathPending() const {
          ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+NavPathStatus NavAgent::pathStatus() const {
+  return hasPath() ? status_ : NavPathStatus::None;
+}
+
 bool NavAgent::hasPath() const {
   if (!hasDestination_ || pathPending()) return false;
-  if (holding_) return true;
+  if (resting_) return true;
   const dtCrowdAgent* ag = system_->CrowdAgent(crowdIndex_);
   return ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
@@ -85,7 +98,7 @@ float NavAgent::remainingDistance() const {
   if (!hasPath()) return std::numeric_limits<float>::infinity();
   const dtCrowdAgent* ag = system_->CrowdAgent(crowdIndex_);
   glm::vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
-  if (holding_) return glm::distance(at, pathEnd_);
+  if (resting_) return glm::distance(at, pathEnd_);
   // The crowd keeps only the next few corners; beyond them count the straight line.
   float sum = 0;
   glm::vec3 prev = at;
@@ -100,7 +113,8 @@ float NavAgent::remainingDistance() const {
 }
 
 bool NavAgent::reachedEndOfPath() const {
-  return hasPath() && remainingDistance() <= std::max(stoppingDistance, kArriveDistance);
+  return hasPath() &&
+         (resting_ || remainingDistance() <= std::max(stoppingDistance, kArriveDistance));
 }
 
 glm::vec3 NavAgent::velocity() const {

@@ -25,7 +25,10 @@ constexpr int kMaxPath = 512;
 constexpr float kCrowdMaxRadius = 0.6f;
 constexpr float kPushSeconds = 1.0f;
 constexpr float kReplanSeconds = 2.0f;
-constexpr float kProgress = 0.05f;  // metres of progress that count as not stuck
+constexpr float kProgress = 0.25f;     // metres of progress that count as not stuck
+constexpr float kTouch = 0.15f;        // gap between two agents that counts as touching
+constexpr float kStalledReach = 0.5f;  // the same once it has stopped making headway
+constexpr float kSameEnd = 0.25f;      // two path ends this close are one point
 
 // Searched around an agent or a destination: near first, then a wider box for points well
 // off the floor (a destination beside the shop, an agent dropped off the edge).
@@ -34,6 +37,10 @@ const float kFarExtents[3] = {20.0f, 10.0f, 20.0f};
 
 glm::vec3 V(const float* f) {
   return {f[0], f[1], f[2]};
+}
+
+float Flat(const glm::vec3& a, const glm::vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
 }
 
 // findNearestPoly clamps its box to the tile, so a box wholly outside still finds polygons;
@@ -139,7 +146,7 @@ void NavSystem::Build() {
   // Everyone starts over on the new mesh, from where they stand, to where they were going.
   for (NavAgent* a : agents_) {
     a->warned_ = false;
-    a->holding_ = false;
+    a->resting_ = false;
     if (a->hasDestination_) a->requestPending_ = true;
   }
 }
@@ -184,14 +191,15 @@ void NavSystem::ApplyParams(NavAgent& a) {
   p.maxSpeed = a.canMove_ ? std::max(0.0f, a.speed) : 0.0f;
   p.collisionQueryRange = p.radius * 6;
   p.pathOptimizationRange = p.radius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   // Avoidance keeps an agent its radius from the navmesh edge, which is itself already a
-  // radius from walls: a destination beside a station would never be reached. Near the end
-  // it walks straight in; collisions with other agents are still resolved.
-  if (!a.walkStraight_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  // radius from walls: a destination beside a station would never be reached. And the
+  // crowd's separation holds it off its end while others stand near. Near the end it walks
+  // straight in; collisions with other agents are still resolved.
+  if (!a.walkStraight_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 0;
   p.separationWeight = 2.0f;
+  p.userData = &a;
   crowd_->updateAgentParameters(a.crowdIndex_, &p);
   if (!a.canMove_) dtVset(ag->vel, 0, 0, 0), dtVset(ag->dvel, 0, 0, 0), dtVset(ag->nvel, 0, 0, 0);
 }
@@ -226,7 +234,7 @@ bool NavSystem::Place(NavAgent& a, std::string& why) {
 void NavSystem::Remove(NavAgent& a) {
   if (crowd_ && a.crowdIndex_ >= 0) crowd_->removeAgent(a.crowdIndex_);
   a.crowdIndex_ = -1;
-  a.holding_ = false;
+  a.resting_ = false;
 }
 
 void NavSystem::Stop(NavAgent& a) {
@@ -242,7 +250,7 @@ bool NavSystem::WarpAgent(NavAgent& a) {
 
 void NavSystem::Submit(NavAgent& a) {
   a.requestPending_ = false;
-  a.holding_ = false;
+  a.resting_ = false;
   a.stuckTime_ = 0;
   a.bestRemaining_ = std::numeric_limits<float>::infinity();
   const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
@@ -250,9 +258,11 @@ void NavSystem::Submit(NavAgent& a) {
   glm::vec3 start = V(ag->npos);
   dtPolyRef endRef = 0;
   glm::vec3 end;
+  bool complete = true;
   // Nowhere near the navmesh: the nearest reachable point is where the agent stands.
   if (!Nearest(query_, filter_, a.destination_, endRef, end)) {
     endRef = startRef, end = start;
+    complete = false;
   } else if (startRef) {
     // Aim the crowd at the nearest reachable point itself, so that it never re-plans for
     // ever toward a target it cannot reach.
@@ -264,19 +274,56 @@ void NavSystem::Submit(NavAgent& a) {
     bool cut =
         dtStatusDetail(status, DT_OUT_OF_NODES) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
     if (dtStatusSucceed(status) && !cut && count > 0 && path[count - 1] != endRef) {
+      complete = false;
       float closest[3];
       endRef = path[count - 1];
       if (dtStatusSucceed(query_->closestPointOnPoly(endRef, &a.destination_.x, closest, nullptr)))
         end = V(closest);
     }
   }
+  // A destination a little off the navmesh (inside the margin kept from a station) still
+  // counts as reached.
+  complete = complete && Flat(end, a.destination_) <= a.radius + NavAgent::kArriveDistance;
+  a.status_ = complete ? NavPathStatus::Complete : NavPathStatus::Partial;
   a.pathEnd_ = end;
   if (!crowd_->requestMoveTarget(a.crowdIndex_, endRef, &end.x)) {
     // No polygon to walk on: stay, and call this the end of the path.
-    crowd_->resetMoveTarget(a.crowdIndex_);
     a.pathEnd_ = start;
-    a.holding_ = true;
+    a.status_ = NavPathStatus::Partial;
+    Rest(a, start);
   }
+}
+
+void NavSystem::Rest(NavAgent& a, const glm::vec3& at) {
+  crowd_->resetMoveTarget(a.crowdIndex_);
+  // Stop dead: left alone the crowd would let it coast into whoever it stopped against.
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  dtVset(ag->vel, 0, 0, 0), dtVset(ag->nvel, 0, 0, 0);
+  a.resting_ = true;
+  a.restAt_ = at;
+}
+
+bool NavSystem::AgainstCrowdAtEnd(const NavAgent& a, const glm::vec3& at) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+  float toEnd = Flat(at, a.pathEnd_);
+  // Avoidance can hold a walker in a pocket just short of touching the crowd.
+  float reach = a.stuckTime_ >= kPushSeconds ? kStalledReach : kTouch;
+  for (int i = 0; i < ag->nneis; ++i) {
+    const dtCrowdAgent* o = crowd_->getAgent(ag->neis[i].idx);
+    const auto* other = static_cast<const NavAgent*>(o->params.userData);
+    if (!other) continue;
+    glm::vec3 p = V(o->npos);
+    float contact = ag->params.radius + o->params.radius;
+    if (Flat(p, at) > contact + reach || std::abs(p.y - at.y) > a.height) continue;
+    bool sameEnd = other->hasDestination_ && Flat(other->pathEnd_, a.pathEnd_) <= kSameEnd;
+    // Two walking for one point: the first within a body of it has it.
+    if (sameEnd && !other->resting_ && toEnd < contact) return true;
+    bool atRest = other->resting_ || !other->canMove_ || !other->hasDestination_;
+    float otherToEnd = Flat(p, a.pathEnd_);
+    if (!atRest || otherToEnd >= toEnd) continue;  // behind or beside: walk on
+    if (otherToEnd < contact || (other->resting_ && sameEnd)) return true;
+  }
+  return false;
 }
 
 void NavSystem::AfterUpdate(World& world) {
@@ -347,37 +394,32 @@ void NavSystem::WriteBack(NavAgent& a, float dt) {
     a.transform()->SetRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
   }
 
-  if (a.holding_ && a.hasDestination_ &&
-      glm::distance(pos, a.pathEnd_) >
-          std::max(a.stoppingDistance, NavAgent::kArriveDistance) + 0.5f) {
+  if (!a.hasDestination_) return;
+  if (a.resting_) {
     // Pushed well away from where it stopped: walk back.
-    a.requestPending_ = true;
+    if (Flat(pos, a.restAt_) > NavAgent::kRestSlack) a.resting_ = false, a.requestPending_ = true;
     return;
   }
-  if (!a.hasDestination_ || a.holding_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID) {
-    if (a.hasDestination_ && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-      // Detour found no way at all: the agent stays, and that is the end of its path.
-      crowd_->resetMoveTarget(a.crowdIndex_);
-      a.pathEnd_ = pos;
-      a.holding_ = true;
-    }
+  if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+    // Detour found no way at all: the agent stays, and that is the end of its path.
+    a.pathEnd_ = pos;
+    a.status_ = NavPathStatus::Partial;
+    Rest(a, pos);
     return;
   }
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
   float remaining = a.remainingDistance();
-  if (a.stoppingDistance > NavAgent::kArriveDistance && remaining <= a.stoppingDistance) {
-    // Close enough by the agent's own measure: stop here rather than on the exact point.
-    crowd_->resetMoveTarget(a.crowdIndex_);
-    a.holding_ = true;
+  if (remaining <= std::max(a.stoppingDistance, NavAgent::kArriveDistance) ||
+      AgainstCrowdAtEnd(a, pos)) {
+    Rest(a, pos);
     return;
   }
-  if (remaining > NavAgent::kArriveDistance) {
-    if (remaining < a.bestRemaining_ - kProgress) {
-      a.bestRemaining_ = remaining;
-      a.stuckTime_ = 0;
-    } else if ((a.stuckTime_ += dt) >= kReplanSeconds) {
-      // Blocked for long (behind others, pushed back): plan again from here.
-      a.requestPending_ = true;
-    }
+  if (remaining < a.bestRemaining_ - kProgress) {
+    a.bestRemaining_ = remaining;
+    a.stuckTime_ = 0;
+  } else if ((a.stuckTime_ += dt) >= kReplanSeconds) {
+    // Blocked for long (behind others, pushed back): plan again from here.
+    a.requestPending_ = true;
   }
   // Two agents meeting head-on in an aisle can each wait for the other for ever; after a
   // while without progress they stop avoiding and push past, which collisions allow.

@@ -60,6 +60,10 @@ class NavSystem : public WorldSystem {
   void Submit(NavAgent& agent);
   void WriteBack(NavAgent& agent, float dt);
   void Hold(NavAgent& agent);
+  // Arrived: the crowd target is released and the agent stands at `at`.
+  void Rest(NavAgent& agent, const glm::vec3& at);
+  // Touches others that keep it from its path end (see NavAgent).
+  bool AgainstCrowdAtEnd(const NavAgent& agent, const glm::vec3& at) const;
   // Halts the agent where it is (the crowd target is released).
   void Stop(NavAgent& agent);
   // Speed, acceleration, size; a held agent gets no speed and no velocity.
