@@ -197,14 +197,18 @@ class FloaterTest : public test::GameWorld {
   Floater* floater;
 };
 
+// From the start and after three days of play alike, the bob follows the fixed time.
 TEST_F(FloaterTest, BobsOnItsAxisFromTheFirstFramePosition) {
   floater->Animate = true;
-  for (int i = 0; i < 40; ++i) {
-    Frame();
-    const auto t = static_cast<float>(world.time().fixedTime);
-    ASSERT_NEAR(Pos().y, 2 + 0.5f * std::sin(t * glm::pi<float>() * 2), kEps) << i;
-    ASSERT_NEAR(Pos().x, 1, kEps);
-    ASSERT_NEAR(Pos().z, 3, kEps);
+  for (double start : {0.0, 3 * 24 * 3600.0 + 0.01}) {
+    world.time().time = world.time().fixedTime = start;
+    for (int i = 0; i < 40; ++i) {
+      Frame();
+      const double t = world.time().fixedTime;
+      ASSERT_NEAR(Pos().y, 2 + 0.5 * std::sin(t * glm::pi<double>() * 2), kEps) << start << " " << i;
+      ASSERT_NEAR(Pos().x, 1, kEps);
+      ASSERT_NEAR(Pos().z, 3, kEps);
+    }
   }
 }
 
