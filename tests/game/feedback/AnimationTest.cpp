@@ -230,15 +230,23 @@ TEST_F(FloaterTest, StaysStillWhenNotAnimating) {
   EXPECT_NEAR(object->transform()->forward().z, 1, kEps);
 }
 
+// Whether the camera comes before or after it in the scene, the label turns toward it.
 TEST(LoockAtTest, TurnsTowardTheMainCamera) {
-  engine::World world;
-  auto* cam = world.CreateObject("Camera");
-  cam->AddComponent<engine::Camera>()->main = true;
-  cam->transform()->SetPosition({10, 0, 0});
-  auto* label = world.CreateObject("Label");
-  label->AddComponent<LoockAt>();
-  world.Step(0.5f);
-  EXPECT_NEAR(label->transform()->forward().x, 1, 0.02f);
+  for (bool cameraFirst : {true, false}) {
+    SCOPED_TRACE(cameraFirst ? "camera first" : "camera later");
+    engine::World world;
+    auto addCamera = [&] {
+      auto* cam = world.CreateObject("Camera");
+      cam->AddComponent<engine::Camera>()->main = true;
+      cam->transform()->SetPosition({10, 0, 0});
+    };
+    if (cameraFirst) addCamera();
+    auto* label = world.CreateObject("Label");
+    label->AddComponent<LoockAt>();
+    if (!cameraFirst) addCamera();
+    world.Step(0.5f);
+    EXPECT_NEAR(label->transform()->forward().x, 1, 0.02f);
+  }
 }
 
 }  // namespace
