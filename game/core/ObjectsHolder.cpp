@@ -12,6 +12,10 @@
 
 MEADOW_COMPONENT(ObjectsHolder);
 
+void ObjectsHolder::SetCharacterData(CharacterData* data) {
+  _data = data;
+}
+
 int ObjectsHolder::Capacity() const {
   return _data ? _data->InventoryCapacity : 0;
 }
