@@ -67,6 +67,10 @@ std::string Convert(std::string_view text, bool ansi) {
 
 }  // namespace
 
+void Log::Write(LogLevel level, std::string_view message, std::string_view context) {
+  Write(level, Str(message, " (context: ", context, ")"));
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   s.counts[static_cast<int>(level)]++;

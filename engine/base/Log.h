@@ -20,6 +20,11 @@ class Log {
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
   static void Write(LogLevel level, std::string_view message);
+  // A message about one object: the object (its path, say) follows the message, apart.
+  static void Info(std::string_view message, std::string_view context) {
+    Write(LogLevel::Info, message, context);
+  }
+  static void Write(LogLevel level, std::string_view message, std::string_view context);
 
   // Replaces console output (tests capture messages this way); an empty sink restores it.
   static void SetSink(Sink sink);

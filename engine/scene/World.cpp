@@ -18,7 +18,6 @@ std::vector<World*>& LiveWorlds() {
   static std::vector<World*> live;
   return live;
 }
-constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
 World::World() {
@@ -491,9 +490,13 @@ void World::Frame(float unscaledDelta) {
   for (WorldSystem* s : Systems()) s->BeginFrame(*this);
   RunStarts();
 
+  // The frame clamp already bounds the scaled time of a frame, so every step that time
+  // needs runs; only a backlog from before this frame (a step made shorter) is dropped.
+  const int maxSteps =
+      t.fixedDeltaTime > 0 ? static_cast<int>(std::ceil(t.deltaTime / t.fixedDeltaTime)) + 1 : 0;
   int steps = 0;
   while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-7 && t.fixedDeltaTime > 0) {
-    if (steps == kMaxFixedStepsPerFrame) {
+    if (steps == maxSteps) {
       t.fixedTime = t.time;  // give up the backlog rather than spiral
       break;
     }
@@ -539,10 +542,15 @@ void World::Step(float seconds, float frameTime) {
 
 template <class F>
 void World::Broadcast(F&& call) {
-  auto snapshot = roots_;
-  for (Transform* r : snapshot)
-    for (Component* c : r->gameObject()->GetComponentsInChildren<Component>())
-      if (c->awoken_ && c != c->gameObject()->transform()) call(c);
+  // Inactive objects hear it too (a station saves at pause whatever its state); only
+  // components that never woke are left out. The list is taken first and checked on the
+  // way, since a hook may destroy other objects.
+  std::vector<Ref<Component>> all;
+  for (Transform* r : roots_)
+    for (Component* c : r->gameObject()->GetComponentsInChildren<Component>(true))
+      if (c->awoken_ && c != c->gameObject()->transform()) all.emplace_back(c);
+  for (const Ref<Component>& c : all)
+    if (c) call(c.Get());
 }
 
 void World::BroadcastPause(bool paused) {

@@ -104,6 +104,7 @@ class World {
   const TimeState& time() const { return time_; }
   bool inFrame() const { return inFrame_; }
 
+  // Reach every component that has woken, on active and inactive objects alike.
   void BroadcastPause(bool paused);
   void BroadcastQuit();
   bool quitRequested() const { return quitRequested_; }

@@ -27,12 +27,12 @@ float Time::timeScale() {
 void Time::SetTimeScale(float scale) {
   T().timeScale = scale < 0 ? 0 : scale;
 }
-float Time::time() {
+double Time::time() {
   const TimeState& t = T();
-  return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
+  return t.inFixedStep ? t.fixedTime : t.time;
 }
-float Time::unscaledTime() {
-  return static_cast<float>(T().unscaledTime);
+double Time::unscaledTime() {
+  return T().unscaledTime;
 }
 int64_t Time::frameCount() {
   return T().frameCount;

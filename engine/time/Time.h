@@ -28,8 +28,9 @@ class Time {
   static float fixedDeltaTime();
   static float timeScale();
   static void SetTimeScale(float scale);
-  static float time();
-  static float unscaledTime();
+  // Absolute times are double: a float has only 1/64 s left after three days of play.
+  static double time();
+  static double unscaledTime();
   static int64_t frameCount();
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);

@@ -39,9 +39,10 @@ void TweenState::Finish(bool callComplete) {
   bool atEnd = loopType == LoopType::Restart || loops < 0 || std::max(loops, 1) % 2 == 1;
   if (track) track->Apply(atEnd ? 1.0f : 0.0f);
   if (onUpdate) onUpdate();
-  if (!callComplete) return;
+  // A target destroyed by the tween's own step ends it silently, like any dead target.
+  if (!callComplete || !TargetAlive()) return;
   if (action) action();
-  if (onComplete) onComplete();
+  if (onComplete && TargetAlive()) onComplete();
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+
 namespace engine {
 
 Tween TweenSystem::Add(std::shared_ptr<TweenState> state) {
@@ -41,11 +44,17 @@ void TweenSystem::AfterUpdate(World&) {
 
 int TweenSystem::Kill(const Object* target, bool complete) {
   if (!target) return 0;
-  const ObjectAnchor* anchor = target->Anchor().get();
+  // An object's tweens are those of the object itself, its transform and its renderers.
+  std::vector<const ObjectAnchor*> anchors{target->Anchor().get()};
+  if (auto* object = dynamic_cast<const GameObject*>(target)) {
+    anchors.push_back(object->transform()->Anchor().get());
+    for (const Renderer* r : object->GetComponents<Renderer>()) anchors.push_back(r->Anchor().get());
+  }
   std::vector<std::shared_ptr<TweenState>> hits;
   for (auto* list : {&active_, &pending_})
     for (auto& s : *list)
-      if (!s->dead && s->target.get() == anchor) hits.push_back(s);
+      if (!s->dead && std::find(anchors.begin(), anchors.end(), s->target.get()) != anchors.end())
+        hits.push_back(s);
   for (auto& s : hits) s->Kill(complete);
   return static_cast<int>(hits.size());
 }

@@ -47,7 +47,8 @@ class Tweens {
   static Tween Float(Object* target, std::function<float()> getter,
                      std::function<void(float)> setter, float to, float duration);
 
-  // Kills every tween of the target; returns how many.
+  // Kills every tween of the target (of an object: its own, its transform's and its
+  // renderers'); returns how many.
   static int Kill(Object* target, bool complete = false);
 };
 

@@ -19,11 +19,13 @@ void CollectableObject::SetScale(const glm::vec3& scale) {
 }
 
 void CollectableObject::SetPosition(const glm::vec3& localPosition) {
-  engine::Tweens::LocalMove(transform(), localPosition, kMoveDuration);
+  _slide.Kill();
+  _slide = engine::Tweens::LocalMove(transform(), localPosition, kMoveDuration);
 }
 
 void CollectableObject::SetGlobalPosition(const glm::vec3& worldPosition) {
-  engine::Tweens::Move(transform(), worldPosition, kMoveDuration);
+  _slide.Kill();
+  _slide = engine::Tweens::Move(transform(), worldPosition, kMoveDuration);
 }
 
 void CollectableObject::Serialize(engine::Archive& a) {

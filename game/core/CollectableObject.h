@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/tween/Tween.h"
 #include "game/core/ObjectSettings.h"
 
 // An item of a good in the scene. Items change owner by being re-parented.
@@ -16,9 +17,14 @@ class CollectableObject : public engine::Component {
   bool PropertyMatch(const ObjectSettings* resource) const { return objectSettings == resource; }
   void RotateToBaseValue();
   void SetScale(const glm::vec3& scale);
-  // Glide to a local / world position over 0.2 s.
+  // Glide to a local / world position over 0.2 s; a new glide replaces the running one.
   void SetPosition(const glm::vec3& localPosition);
   void SetGlobalPosition(const glm::vec3& worldPosition);
+  // Stops the glide where it is; other tweens of the item (its growth) run on.
+  void StopSlide() { _slide.Kill(); }
 
   void Serialize(engine::Archive& a) override;
+
+ private:
+  engine::Tween _slide;
 };

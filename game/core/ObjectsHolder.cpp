@@ -4,7 +4,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
-#include "engine/tween/Tweens.h"
 #include "game/core/FillText.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
@@ -12,6 +11,10 @@
 #include "game/ui/Tutorial.h"
 
 MEADOW_COMPONENT(ObjectsHolder);
+
+void ObjectsHolder::SetCharacterData(CharacterData* data) {
+  _data = data;
+}
 
 int ObjectsHolder::Capacity() const {
   return _data ? _data->InventoryCapacity : 0;
@@ -45,8 +48,9 @@ void ObjectsHolder::PlayFeedback(const char* vibrationKey) {
 CollectableObject* ObjectsHolder::Take(size_t index) {
   CollectableObject* item = _objects[index].Get();
   _objects.erase(_objects.begin() + static_cast<long>(index));
-  // A slide into its old slot must not follow the item to its next owner.
-  engine::Tweens::Kill(item->transform());
+  // A slide into its old slot must not follow the item to its next owner; its other
+  // tweens (a bed's growth) must go on.
+  item->StopSlide();
   SortCollection();
   ActualizeObjectsCountText(ObjectsCountInHand());
   PlayFeedback("PutObject_Vibration");

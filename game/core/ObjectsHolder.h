@@ -20,7 +20,7 @@ class ObjectsHolder : public engine::Component {
   bool changeTextPosition = false;
   bool isPlayer = false;
 
-  void SetCharacterData(CharacterData* data) { _data = data; }
+  void SetCharacterData(CharacterData* data);
   void UpdateBeginPosition(engine::Transform* marker) { listBeginPosition = marker; }
   bool HandsIsEmpty() const { return _objects.empty(); }
   bool HandsIsFull() const;

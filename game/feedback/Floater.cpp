@@ -21,8 +21,9 @@ void Floater::Update() {
     transform()->SetRotation(spin * transform()->rotation());
   }
   glm::vec3 p = transform()->localPosition();
-  const auto t = static_cast<float>(world().time().fixedTime);
-  p[static_cast<int>(direction)] = tempPos + amplitude * std::sin(t * glm::pi<float>() * frequency);
+  // The phase in double: a float time is too coarse for a smooth bob after hours of play.
+  const double phase = world().time().fixedTime * glm::pi<double>() * frequency;
+  p[static_cast<int>(direction)] = tempPos + amplitude * static_cast<float>(std::sin(phase));
   transform()->SetLocalPosition(p);
 }
 

@@ -10,5 +10,7 @@ class LoockAt : public engine::Component {
   void Update() override;
 
  private:
+  void FindCamera();
+
   engine::Ref<engine::Transform> cameraTransform;
 };

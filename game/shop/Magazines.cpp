@@ -13,6 +13,7 @@
 #include "game/shop/Progress.h"
 #include "game/stations/MagazineObjects.h"
 #include "game/stations/ObjectGenerator.h"
+#include "game/stations/ObjectVitrine.h"
 
 MEADOW_COMPONENT(Magazines);
 
@@ -73,8 +74,38 @@ void Magazines::Start() {
   for (const MagazineData& r : records)
     if (r.magazineObject)
       r.magazineObject->Initialize(r.bought, r.canBuy, r.moneyAdded, r.currentObjectsCount);
+  SetupUpgradesUI();
   FindMainObjects();
   if (auto* progress = Progress::Instance()) progress->Initialize();
+  TeleportToLastShop();
+}
+
+void Magazines::SetupUpgradesUI() {
+  // Neither the upgrades window nor the worker posts exist yet: nothing to hand over.
+}
+
+void Magazines::TeleportToLastShop() {
+  // The teleport window puts the player into the last visited shop; it does not exist yet.
+}
+
+void Magazines::BuyAll() {
+  // Over a copy: a purchase reports back into the records and may open others for sale.
+  const auto records = magazineObjects;
+  for (const MagazineData& r : records)
+    if (MagazineObjects* s = r.magazineObject.Get()) {
+      const MagazineData* now = RecordOf(s);
+      if (now && !now->bought) s->OnBuy();
+    }
+}
+
+MagazineObjects* Magazines::GetObjectByResource(const ObjectSettings* good) const {
+  if (!good) return nullptr;
+  for (auto it = magazineObjects.rbegin(); it != magazineObjects.rend(); ++it) {
+    MagazineObjects* s = it->magazineObject.Get();
+    if (s && s->GetObjectsSettings() == good)
+      return dynamic_cast<ObjectVitrine*>(s) ? nullptr : s;
+  }
+  return nullptr;
 }
 
 const Magazines::MagazineData* Magazines::RecordOf(const MagazineObjects* station) const {
@@ -154,14 +185,25 @@ void Magazines::FindMainObjects() {
   }
 }
 
+MagazineObjects* Magazines::Cached(engine::Ref<MagazineObjects>& cache) {
+  if (!cache) FindMainObjects();
+  return cache.Get();
+}
+
 ObjectGenerator* Magazines::GetHoneyZone() {
-  if (!HoneyZone) FindMainObjects();
-  return dynamic_cast<ObjectGenerator*>(HoneyZone.Get());
+  return dynamic_cast<ObjectGenerator*>(Cached(HoneyZone));
 }
 
 MagazineObjects* Magazines::GetExportMachine() {
-  if (!ExportMachine) FindMainObjects();
-  return ExportMachine.Get();
+  return Cached(ExportMachine);
+}
+
+MagazineObjects* Magazines::GetTeddyMachine() {
+  return Cached(TeddyMachine);
+}
+
+MagazineObjects* Magazines::GetChocolateMachine() {
+  return Cached(ChocolateMachine);
 }
 
 void Magazines::Store() {

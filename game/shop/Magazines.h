@@ -36,9 +36,19 @@ class Magazines : public Project::Internal::Singleton<Magazines> {
   MagazineObjects* GetMagazineByType(const ObjectSettings* good) const;
   engine::Transform* GetCustomerTargetByResource(const ObjectSettings* good) const;
   engine::Transform* GetWorkerTargetByResource(const ObjectSettings* good) const;
+  // The machine that takes `good`: the last registered station dealing in it, nothing
+  // when that one is a vitrine. Machines, the export machine and worker posts have no
+  // classes of their own yet, so these answer with the station.
+  MagazineObjects* GetObjectByResource(const ObjectSettings* good) const;
   ObjectGenerator* GetHoneyZone();
   MagazineObjects* GetExportMachine();
+  MagazineObjects* GetTeddyMachine();
+  MagazineObjects* GetChocolateMachine();
   void FindMainObjects();
+  // Hands every worker post, in record order, to the upgrades window.
+  void SetupUpgradesUI();
+  // A test aid: buys every station whose record is not bought.
+  void BuyAll();
   void Store();
   const MagazineData* RecordOf(const MagazineObjects* station) const;
 
@@ -50,6 +60,8 @@ class Magazines : public Project::Internal::Singleton<Magazines> {
   void Serialize(engine::Archive& a) override;
 
  private:
+  MagazineObjects* Cached(engine::Ref<MagazineObjects>& cache);
+  void TeleportToLastShop();
   void SaveOnLeave();
   void AddMissingAuthoredRecords(const std::vector<MagazineData>& authored);
   void ClampLoadedRecords();

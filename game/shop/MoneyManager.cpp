@@ -58,7 +58,8 @@ bool MoneyManager::SpentMoney(float amount) {
 
 void MoneyManager::AddMoney(float amount) {
   Load();
-  if (!std::isfinite(amount)) return;
+  // Money leaves the wallet only through SpentMoney, which checks that it is there.
+  if (!std::isfinite(amount) || amount < 0) return;
   // The count ends on the money as it is then: spending during the count must not leave
   // the label showing the total from before it.
   engine::Tweens::Value(this, _money, _money + amount, 0.5f, [this](float shown) {

@@ -20,7 +20,7 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
   }
   bool HasEnoughtMoney(float amount) { return amount <= Money(); }
   bool SpentMoney(float amount);
-  // Adds at once; only the label counts up over 0.5 s.
+  // Adds at once; only the label counts up over 0.5 s. A negative amount is refused.
   void AddMoney(float amount);
   void Get1000() { AddMoney(1000); }
   // The label text for an amount: the money icon and the amount rounded up.

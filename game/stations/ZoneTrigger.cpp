@@ -1,5 +1,7 @@
 #include "game/stations/ZoneTrigger.h"
 
+#include <string>
+
 #include "engine/base/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
@@ -27,8 +29,7 @@ void ZoneTrigger::OnTriggerEnter(engine::Collider& other) {
     PlayerEnterEvent.Invoke(player);
   } else if (auto* worker = g->GetComponent<WorkerBehaviour>();
              worker && worker->workerType == workerType) {
-    WorkerEnterEvent.Invoke(worker);
-    if (showDebug) engine::Log::Info("Worker enter: " + g->Path());
+    RaiseWorker(WorkerEnterEvent, worker, "Worker enter");
   }
 }
 
@@ -38,9 +39,17 @@ void ZoneTrigger::OnTriggerExit(engine::Collider& other) {
     PlayerExitEvent.Invoke(player);
   } else if (auto* worker = g->GetComponent<WorkerBehaviour>();
              worker && worker->workerType == workerType) {
-    WorkerExitEvent.Invoke(worker);
-    if (showDebug) engine::Log::Info("Worker exit: " + g->Path());
+    RaiseWorker(WorkerExitEvent, worker, "Worker exit");
   }
+}
+
+void ZoneTrigger::RaiseWorker(engine::Event<WorkerBehaviour*>& event, WorkerBehaviour* worker,
+                              const char* message) {
+  // Read before the raise: a handler may destroy the worker, or this zone.
+  const bool debug = showDebug;
+  const std::string who = debug ? worker->gameObject()->Path() : std::string();
+  event.Invoke(worker);
+  if (debug) engine::Log::Info(message, who);
 }
 
 void ZoneTrigger::OnPlayerEntered(PlayerController*) {

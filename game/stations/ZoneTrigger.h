@@ -29,6 +29,8 @@ class ZoneTrigger : public engine::Component {
   void Serialize(engine::Archive& a) override;
 
  private:
+  void RaiseWorker(engine::Event<WorkerBehaviour*>& event, WorkerBehaviour* worker,
+                   const char* message);
   void OnPlayerEntered(PlayerController*);
   void OnPlayerLeft(PlayerController*);
 

@@ -13,7 +13,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/CollectableObject.h"
 #include "game/core/ObjectSettings.h"
+#include "game/core/ObjectsHolder.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/shop/MoneyManager.h"
@@ -129,6 +131,34 @@ TEST_F(MainScene, SettingsButtonAndSwitchesAreWired) {
   // Closed, the panel no longer takes taps meant for the shop.
   Tap("UI/Settings/Window/SoundToggle");
   EXPECT_FALSE(AudioManager::Instance()->audioEnabled);
+}
+
+// The carried column starts in the character's hands, below its head.
+TEST_F(MainScene, TheCarriedStackSitsInTheHandsBelowTheHead) {
+  auto* holder = world.Find("Player")->GetComponent<ObjectsHolder>();
+  ASSERT_NE(holder, nullptr);
+  auto* item = world.CreateObject("item")->AddComponent<CollectableObject>();
+  ASSERT_TRUE(holder->AddToList(item, glm::vec3(1)));
+  world.Step(0.3f);
+  const float hands = holder->BeginPosition().y;
+  EXPECT_NEAR(item->transform()->position().y, hands, 1e-3f);
+  EXPECT_LT(hands, world.Find("Player/Body/Head")->transform()->position().y);
+}
+
+// A finger pulled far out drags the joystick's base after it within a fraction of a second.
+TEST_F(MainScene, JoystickBaseFollowsAFingerPulledFarOut) {
+  auto* base = world.Find("UI/Joystick")->GetComponent<engine::RectTransform>();
+  auto* knob = world.Find("UI/Joystick/Knob")->GetComponent<engine::RectTransform>();
+  auto& ui = world.System<engine::UISystem>();
+  const glm::vec2 down{270, 300}, finger{500, 300};
+  ui.PointerDown(0, down);
+  ui.PointerMove(0, finger);
+  world.Step(0.3f);
+  const glm::vec2 knobPixels = knob->anchoredPosition * base->Placement().unit;
+  ASSERT_GT(glm::length(knobPixels), 0);
+  // At rest where the finger stands 1.3 knob offsets from the centre.
+  EXPECT_NEAR(glm::length(finger - base->screenPosition()), 1.3f * glm::length(knobPixels), 1);
+  ui.PointerUp(0, finger);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(Lifecycle, ObjectMayDestroyItselfImmediatelyInUpdate) {
   EXPECT_EQ(world.objectCount(), 1u);
 }
 
-TEST_F(Lifecycle, FixedStepsFollowScaledTimeWithBoundedCatchUp) {
+TEST_F(Lifecycle, FixedStepsFollowScaledTimeAndCatchUpAllTheClampAccepts) {
   GameObject* g = world.CreateObject("g");
   g->AddComponent<Recorder>();
   world.Step(1.0f, 0.01f);  // 100 frames of 10 ms: 50 fixed steps of 20 ms
@@ -133,9 +133,19 @@ TEST_F(Lifecycle, FixedStepsFollowScaledTimeWithBoundedCatchUp) {
   EXPECT_EQ(test::Only("FixedUpdate").size(), 25u);
   Journal().clear();
   world.time().timeScale = 1;
-  world.Frame(5.0f);  // a stall: clamped to the maximum frame and 8 steps at most
-  EXPECT_LE(test::Only("FixedUpdate").size(), 8u);
-  EXPECT_NEAR(world.time().fixedTime, world.time().time, 0.021);
+  struct Case {
+    float frame;
+    size_t steps;
+  };
+  // A slow frame runs every step its time needs; a stall is clamped to 1/3 s, whose
+  // 16 steps all run and leave less than one step behind.
+  for (Case c : {Case{0.2f, 10}, Case{5.0f, 16}}) {
+    Journal().clear();
+    world.time().fixedTime = world.time().time;
+    world.Frame(c.frame);
+    EXPECT_EQ(test::Only("FixedUpdate").size(), c.steps) << c.frame;
+    EXPECT_NEAR(world.time().fixedTime, world.time().time, 0.0201) << c.frame;
+  }
 }
 
 TEST_F(Lifecycle, SceneLoadReplacesObjectsButKeepsSurvivors) {

@@ -168,6 +168,37 @@ TEST_F(Tweening, KillByTargetReachesEveryTweenOfIt) {
   EXPECT_EQ(Tweens::Kill(nullptr), 0);
 }
 
+// Killing an object's tweens reaches those of its transform and renderers, not of its
+// children.
+TEST_F(Tweening, KillByObjectReachesItsTransformAndRenderers) {
+  GameObject* object = box->gameObject();
+  auto* r = object->AddComponent<Renderer>();
+  Transform* child = world.CreateObject("child", box)->transform();
+  Tween move = Tweens::Move(box, {1, 0, 0}, 1);
+  Tween colour = Tweens::Color(r, Renderer::kRimColor, Color(1, 0, 0, 1), 1);
+  Tween value = Tweens::Value(object, 0, 1, 1, [](float) {});
+  Tween keep = Tweens::Move(child, {1, 0, 0}, 1);
+  EXPECT_EQ(Tweens::Kill(object), 3);
+  EXPECT_FALSE(move.IsActive() || colour.IsActive() || value.IsActive());
+  EXPECT_TRUE(keep.IsActive());
+}
+
+// A tween whose step destroys its own target ends silently: no completion on freed state.
+TEST_F(Tweening, TargetDestroyedByItsOwnStepSkipsCompletion) {
+  GameObject* owner = box->gameObject();
+  GameObject* other = world.CreateObject("other");
+  int completions = 0;
+  Tweens::Value(owner, 0, 1, 0.2f, [&](float v) {
+    if (v == 1) world.DestroyImmediate(owner);
+  }).OnComplete([&] { ++completions; });
+  Tweens::DelayedCall(other, 0.2f, [&] { world.DestroyImmediate(other); }).OnComplete([&] {
+    ++completions;
+  });
+  Run(0.5f);
+  EXPECT_EQ(world.objectCount(), 0u);
+  EXPECT_EQ(completions, 0);
+}
+
 TEST_F(Tweening, CompletionMayStartAndKillTweens) {
   Transform* other = world.CreateObject("other")->transform();
   Tween victim = Tweens::LocalMove(other, {10, 0, 0}, 5);

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/WorldLabel.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/CollectableObject.h"
 #include "game/core/ObjectsHolder.h"
 #include "game/feedback/AudioManager.h"
@@ -164,6 +165,21 @@ TEST_F(ObjectsHolderTest, AnItemTakenMidSlideStaysWhereItsNewOwnerPutsIt) {
   item->transform()->SetLocalPosition({0, 0.5f, 0});
   Settle();
   EXPECT_NEAR(glm::length(item->transform()->localPosition() - glm::vec3(0, 0.5f, 0)), 0, kEps);
+}
+
+// Leaving the column stops only its slide: an item picked up while still growing on its
+// bed grows to full size wherever it goes next.
+TEST_F(ObjectsHolderTest, AnItemTakenWhileGrowingKeepsGrowing) {
+  auto* item = Item(rose);
+  item->transform()->SetLocalScale(glm::vec3(0));
+  engine::Tweens::Scale(item->transform(), 1.0f, 1.0f);  // the bed's growth
+  world.Step(0.3f);
+  holder->AddToList(item, item->transform()->localScale());
+  world.Step(0.3f);
+  ASSERT_EQ(holder->RemoveFromList(), item);
+  item->transform()->SetParent(Object("Shelf")->transform(), false);
+  world.Step(1.0f);
+  EXPECT_NEAR(item->transform()->localScale().x, 1, kEps);
 }
 
 TEST_F(ObjectsHolderTest, SameGoodMeansSameAssetNotSameType) {

@@ -197,14 +197,18 @@ class FloaterTest : public test::GameWorld {
   Floater* floater;
 };
 
+// From the start and after three days of play alike, the bob follows the fixed time.
 TEST_F(FloaterTest, BobsOnItsAxisFromTheFirstFramePosition) {
   floater->Animate = true;
-  for (int i = 0; i < 40; ++i) {
-    Frame();
-    const auto t = static_cast<float>(world.time().fixedTime);
-    ASSERT_NEAR(Pos().y, 2 + 0.5f * std::sin(t * glm::pi<float>() * 2), kEps) << i;
-    ASSERT_NEAR(Pos().x, 1, kEps);
-    ASSERT_NEAR(Pos().z, 3, kEps);
+  for (double start : {0.0, 3 * 24 * 3600.0 + 0.01}) {
+    world.time().time = world.time().fixedTime = start;
+    for (int i = 0; i < 40; ++i) {
+      Frame();
+      const double t = world.time().fixedTime;
+      ASSERT_NEAR(Pos().y, 2 + 0.5 * std::sin(t * glm::pi<double>() * 2), kEps) << start << " " << i;
+      ASSERT_NEAR(Pos().x, 1, kEps);
+      ASSERT_NEAR(Pos().z, 3, kEps);
+    }
   }
 }
 
@@ -226,15 +230,23 @@ TEST_F(FloaterTest, StaysStillWhenNotAnimating) {
   EXPECT_NEAR(object->transform()->forward().z, 1, kEps);
 }
 
+// Whether the camera comes before or after it in the scene, the label turns toward it.
 TEST(LoockAtTest, TurnsTowardTheMainCamera) {
-  engine::World world;
-  auto* cam = world.CreateObject("Camera");
-  cam->AddComponent<engine::Camera>()->main = true;
-  cam->transform()->SetPosition({10, 0, 0});
-  auto* label = world.CreateObject("Label");
-  label->AddComponent<LoockAt>();
-  world.Step(0.5f);
-  EXPECT_NEAR(label->transform()->forward().x, 1, 0.02f);
+  for (bool cameraFirst : {true, false}) {
+    SCOPED_TRACE(cameraFirst ? "camera first" : "camera later");
+    engine::World world;
+    auto addCamera = [&] {
+      auto* cam = world.CreateObject("Camera");
+      cam->AddComponent<engine::Camera>()->main = true;
+      cam->transform()->SetPosition({10, 0, 0});
+    };
+    if (cameraFirst) addCamera();
+    auto* label = world.CreateObject("Label");
+    label->AddComponent<LoockAt>();
+    if (!cameraFirst) addCamera();
+    world.Step(0.5f);
+    EXPECT_NEAR(label->transform()->forward().x, 1, 0.02f);
+  }
 }
 
 }  // namespace

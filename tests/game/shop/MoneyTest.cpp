@@ -113,6 +113,7 @@ TEST_F(WalletTest, UnsoundAmountsChangeNothing) {
   EXPECT_FALSE(wallet->SpentMoney(std::nanf("")));
   wallet->AddMoney(std::nanf(""));
   wallet->AddMoney(INFINITY);
+  wallet->AddMoney(-4);  // only SpentMoney takes money out, checking it is there
   Seconds(1);
   EXPECT_FLOAT_EQ(wallet->Money(), 10);
   EXPECT_FLOAT_EQ(engine::SaveStore::Main().GetFloat(MoneyManager::MoneySavekey), 10);

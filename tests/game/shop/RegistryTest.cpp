@@ -23,6 +23,25 @@ class DeskStation : public MagazineObjects {
   }
 };
 
+// A creator machine stand-in: deals in its input good, takes its role flag once bought,
+// and counts its purchases.
+class MachineStation : public MagazineObjects {
+ public:
+  ObjectSettings* input = nullptr;
+  bool teddy = false;
+  int buys = 0;
+  void Initialize(bool bought, bool canBuy, int moneyAdded, int count) override {
+    MagazineObjects::Initialize(bought, canBuy, moneyAdded, count);
+    IsTeddyMachine = bought && teddy;
+    IsChocolateMachine = bought && !teddy;
+  }
+  ObjectSettings* GetObjectsSettings() override { return input; }
+  void OnBuy() override {
+    ++buys;
+    MagazineObjects::OnBuy();
+  }
+};
+
 class RegistryTest : public ShopFixture {
  protected:
   // The same small scene every start: a rose vitrine (id 11) and a bed (id 12) for sale,
@@ -266,6 +285,39 @@ TEST_F(RegistryTest, HoneyZoneLookupFindsTheBoughtHoneyBed) {
   EXPECT_EQ(registry->GetHoneyZone(), nullptr);
   honey->OnBuy();
   EXPECT_EQ(registry->GetHoneyZone(), honey);
+}
+
+TEST_F(RegistryTest, MachinesAreFoundByTheirGoodAndRoleAndBuyAllBuysTheRest) {
+  ObjectSettings* cotton = Good("cotton");
+  ObjectSettings* cocoa = Good("cocoa");
+  auto machine = [&](const char* name, ObjectSettings* input, bool teddy) {
+    auto* m = Station<MachineStation>(name, {0, 0, 0}, 1);
+    m->input = input;
+    m->teddy = teddy;
+    return m;
+  };
+  ObjectVitrine* cottonShelf = Vitrine("cottonShelf", {10, 0, 0}, cotton, 4);
+  MachineStation* teddy = machine("teddy", cotton, true);
+  MachineStation* chocolate = machine("chocolate", cocoa, false);
+  ObjectVitrine* cocoaShelf = Vitrine("cocoaShelf", {20, 0, 0}, cocoa, 4);
+  registry = Registry({Rec(cottonShelf, true), Rec(teddy, true), Rec(chocolate, false, true),
+                       Rec(cocoaShelf, false)});
+  Frames(1);
+  // The last station of the good is the one; a vitrine there is no machine.
+  EXPECT_EQ(registry->GetObjectByResource(cotton), teddy);
+  EXPECT_EQ(registry->GetObjectByResource(cocoa), nullptr);
+  EXPECT_EQ(registry->GetObjectByResource(nullptr), nullptr);
+  EXPECT_EQ(registry->GetTeddyMachine(), teddy);
+  EXPECT_EQ(registry->GetChocolateMachine(), nullptr) << "not bought yet";
+
+  registry->BuyAll();
+  EXPECT_EQ(teddy->buys, 0) << "already bought";
+  EXPECT_EQ(chocolate->buys, 1);
+  for (const Magazines::MagazineData& r : registry->magazineObjects) {
+    EXPECT_TRUE(r.bought) << r.magazineObject->gameObject()->name();
+    EXPECT_TRUE(r.magazineObject->IsBought());
+  }
+  EXPECT_EQ(registry->GetChocolateMachine(), chocolate);
 }
 
 // ----- one shop -----

@@ -3,6 +3,7 @@
 
 #include "game/services/AppMetricaManager.h"
 #include "game/shop/Progress.h"
+#include "tests/engine/save/LogCapture.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -136,6 +137,8 @@ TEST_F(StationTest, ADisabledStationNoLongerRecordsCancelledPayments) {
 TEST_F(StationTest, ZoneReportsThePlayerWhateverTheRoleAndWorkersOnlyOfItsRole) {
   auto* station = world->CreateObject("station");
   ZoneTrigger* zone = Zone(station, Utils::WorkerType::Filler);
+  zone->showDebug = true;
+  test::LogCapture log;
   ZoneEar ear;
   ear.Listen(zone);
   PlayerController* player = Player();
@@ -157,6 +160,9 @@ TEST_F(StationTest, ZoneReportsThePlayerWhateverTheRoleAndWorkersOnlyOfItsRole) 
   EXPECT_EQ(ear.playerExits, 1);
   EXPECT_EQ(ear.workerEnters, 1);
   EXPECT_EQ(ear.workerExits, 1);
+  const std::string who = " (context: " + filler->gameObject()->Path() + ")";
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Worker enter" + who), 1) << log.All();
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Worker exit" + who), 1) << log.All();
 }
 
 TEST_F(StationTest, ZoneSwellsOnXAndZWhilePlayerStandsAndShrinksBack) {
