@@ -1,7 +1,10 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "engine/routine/NextFrame.h"
@@ -9,6 +12,7 @@
 #include "engine/routine/RoutineWait.h"
 #include "engine/routine/WaitForSeconds.h"
 #include "engine/routine/WaitForSecondsRealtime.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 
@@ -17,6 +21,14 @@ class RoutineTask;
 
 // The return type of a timed routine. A routine does nothing until it is started with
 // StartRoutine (or awaited by a running routine); it owns its coroutine frame until then.
+//
+// A routine belongs to the component it is a member of (or, for a free function, to the
+// component passed first). Awaited directly (`co_await other->Work()`), it runs inside the
+// awaiting routine: when its own component is destroyed or its object goes inactive, the
+// whole chain stops, like the awaiting routine's own owner would stop it. To go on whatever
+// becomes of the other component, start the routine on it and await the handle:
+// `bool finished = co_await StartRoutine(other, other->Work());` resumes when it ends,
+// false when it was stopped.
 class Routine {
  public:
   struct promise_type;
@@ -41,6 +53,14 @@ class Routine {
     void await_resume();
   };
 
+  // Waits for the end of a started routine; gives true when it ran to its end.
+  struct HandleAwaiter {
+    std::shared_ptr<RoutineTask> awaited;
+    bool await_ready() const noexcept;
+    bool await_suspend(Handle h) noexcept;
+    bool await_resume() const noexcept;
+  };
+
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     std::coroutine_handle<> await_suspend(Handle h) noexcept;
@@ -49,8 +69,24 @@ class Routine {
 
   struct promise_type {
     RoutineTask* task = nullptr;
-    std::coroutine_handle<> continuation;
+    Handle continuation;
     std::exception_ptr error;
+    // The component the routine belongs to, if any, and its object's deactivation count
+    // from when the routine began to run. Kept small: every wake touches the frame.
+    std::shared_ptr<ObjectAnchor> owner;
+    uint32_t deactivations = 0;
+    bool watched = false;  // listed under its owner in the routine system
+
+    promise_type() = default;
+    // (Some compilers deduce Self as a reference here, hence the remove_cvref.)
+    template <class Self, class... Args>
+    requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
+    explicit promise_type(Self& self, Args&...) : owner(self.Anchor()) {}
+
+    // Takes the owner's deactivation count as the routine begins; false when the owner is
+    // gone or inactive.
+    bool Arm();
+    bool OwnerValid() const;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -67,6 +103,7 @@ class Routine {
     WaitAwaiter await_transform(NextFrame) { return {{RoutineWait::Clock::NextFrame, 0}}; }
     NestedAwaiter await_transform(Routine&& r) { return NestedAwaiter(r.Release()); }
     NestedAwaiter await_transform(Routine& r) { return NestedAwaiter(r.Release()); }
+    HandleAwaiter await_transform(const RoutineHandle& h) { return {h.task_}; }
   };
 
   Routine() = default;

@@ -5,12 +5,15 @@
 namespace engine {
 
 void RoutineHandle::Stop() {
-  if (auto task = task_.lock(); task && task->system) task->system->Stop(*task);
+  if (task_ && task_->system) task_->system->Stop(*task_);
 }
 
 bool RoutineHandle::running() const {
-  auto task = task_.lock();
-  return task && task->Live();
+  return task_ && task_->Live();
+}
+
+bool RoutineHandle::finished() const {
+  return task_ && task_->finished;
 }
 
 }  // namespace engine

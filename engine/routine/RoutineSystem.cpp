@@ -23,8 +23,12 @@ bool CanRunOn(const Component* owner) {
 }
 }  // namespace
 
-bool RoutineTask::OwnerValid() const {
-  return owner && owner->object && object->deactivations() == deactivations;
+bool RoutineTask::ForeignFramesValid() const {
+  // Only the routines listed under another owner need a look; one of the task's own owner
+  // was armed while that owner was valid, so the task's own check covers it.
+  for (Routine::Handle h = current; h; h = h.promise().continuation)
+    if (h.promise().watched && !h.promise().OwnerValid()) return false;
+  return true;
 }
 
 RoutineSystem::~RoutineSystem() {
@@ -42,14 +46,21 @@ RoutineSystem::~RoutineSystem() {
 
 RoutineHandle RoutineSystem::Start(Component* owner, Routine routine) {
   if (!CanRunOn(owner) || !routine.valid()) return {};
+  Routine::Handle root = routine.Release();
+  if (!root.promise().Arm()) {
+    Log::Warning(
+        "StartRoutine: the routine's own component is missing or inactive; it does not run");
+    root.destroy();
+    return {};
+  }
   auto task = std::make_shared<RoutineTask>();
   task->system = this;
   task->owner = owner->Anchor();
   task->object = owner->gameObject();
   task->deactivations = task->object->deactivations();
-  task->root = routine.Release();
-  task->root.promise().task = task.get();
-  task->current = task->root;
+  task->root = root;
+  root.promise().task = task.get();
+  task->current = root;
   if (freeSlots_.empty()) {
     task->slot = static_cast<uint32_t>(tasks_.size());
     tasks_.emplace_back();
@@ -60,9 +71,10 @@ RoutineHandle RoutineSystem::Start(Component* owner, Routine routine) {
   }
   task->gen = gens_[task->slot];
   tasks_[task->slot] = task;
-  byOwner_[task->owner.get()].push_back(task.get());
+  AddTo(task->owner.get(), *task);
+  Watch(*task, root.promise());
   ++live_;
-  RoutineHandle handle{std::weak_ptr<RoutineTask>(task)};
+  RoutineHandle handle{task};
   Run(*task);
   return handle;
 }
@@ -82,6 +94,7 @@ void RoutineSystem::Run(RoutineTask& task) {
 void RoutineSystem::Schedule(RoutineTask& task) {
   const TimeState& t = world_.time();
   const RoutineWait& w = task.wait;
+  if (w.clock == RoutineWait::Clock::Routine) return;  // woken by the end it waits for
   TaskId id{task.slot, task.gen};
   // Zero, negative or NaN waits are one frame.
   if (w.clock == RoutineWait::Clock::NextFrame || !(w.seconds > 0)) {
@@ -101,27 +114,89 @@ void RoutineSystem::Stop(RoutineTask& task) {
   if (!task.running) Retire(task);
 }
 
+template <class Pick>
+void RoutineSystem::StopListed(const ObjectAnchor* owner, Pick pick) {
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return;
+  // By identity: stopping edits the lists, and a released frame may stop others.
+  std::vector<TaskId> ids;
+  for (RoutineTask* t : it->second)
+    if (pick(*t)) ids.push_back({t->slot, t->gen});
+  for (TaskId id : ids)
+    if (RoutineTask* t = Find(id)) Stop(*t);
+}
+
 void RoutineSystem::StopAll(const Component* owner) {
   if (!owner) return;
-  auto it = byOwner_.find(owner->Anchor().get());
+  const ObjectAnchor* anchor = owner->Anchor().get();
+  StopListed(anchor, [anchor](const RoutineTask& t) { return t.owner.get() == anchor; });
+}
+
+void RoutineSystem::StopInvalid(const ObjectAnchor* owner) {
+  StopListed(owner, [](const RoutineTask& t) { return !t.OwnerValid(); });
+}
+
+void RoutineSystem::OnObjectStopped(World&, GameObject& object) {
+  if (byOwner_.empty()) return;
+  const auto& components = object.components();
+  for (size_t i = 0; i < components.size(); ++i) StopInvalid(components[i]->Anchor().get());
+}
+
+void RoutineSystem::OnComponentDestroyed(World&, Component& component) {
+  if (!byOwner_.empty()) StopInvalid(component.Anchor().get());
+}
+
+void RoutineSystem::AddTo(const ObjectAnchor* owner, RoutineTask& task) {
+  byOwner_[owner].push_back(&task);
+}
+
+void RoutineSystem::RemoveFrom(const ObjectAnchor* owner, RoutineTask& task) {
+  auto it = byOwner_.find(owner);
   if (it == byOwner_.end()) return;
-  auto tasks = it->second;  // stopping edits the list
-  for (RoutineTask* t : tasks) Stop(*t);
+  auto& list = it->second;
+  if (auto pos = std::find(list.begin(), list.end(), &task); pos != list.end()) {
+    *pos = list.back();
+    list.pop_back();
+  }
+  if (list.empty()) byOwner_.erase(it);
+}
+
+void RoutineSystem::Watch(RoutineTask& task, Routine::promise_type& frame) {
+  if (!frame.owner || frame.owner == task.owner) return;  // the task's own owner is listed
+  AddTo(frame.owner.get(), task);
+  frame.watched = true;
+  ++task.foreignFrames;
+}
+
+void RoutineSystem::Unwatch(RoutineTask& task, Routine::promise_type& frame) {
+  if (!frame.watched) return;
+  RemoveFrom(frame.owner.get(), task);
+  frame.watched = false;
+  --task.foreignFrames;
+}
+
+void RoutineSystem::Wake(RoutineTask& task) {
+  if (!task.root || task.stopped || task.wait.clock != RoutineWait::Clock::Routine) return;
+  task.wait = {};
+  task.awaiting = nullptr;
+  TaskId id{task.slot, task.gen};
+  if (inPass_)
+    due_.push_back(id);  // later in this pass
+  else
+    nextFrame_.push_back({world_.time().frameCount - 1, id});  // due at the next pass
 }
 
 void RoutineSystem::Retire(RoutineTask& task) {
   Routine::Handle root = std::exchange(task.root, {});
-  task.current = {};
-  if (!root) return;
-  --live_;
-  if (auto it = byOwner_.find(task.owner.get()); it != byOwner_.end()) {
-    auto& list = it->second;
-    if (auto pos = std::find(list.begin(), list.end(), &task); pos != list.end()) {
-      *pos = list.back();
-      list.pop_back();
-    }
-    if (list.empty()) byOwner_.erase(it);
+  if (!root) {
+    task.current = {};
+    return;
   }
+  --live_;
+  RemoveFrom(task.owner.get(), task);
+  for (Routine::Handle h = task.current; h; h = h.promise().continuation)
+    Unwatch(task, h.promise());
+  task.current = {};
   if (task.finished && root.promise().error) {
     try {
       std::rethrow_exception(root.promise().error);
@@ -135,7 +210,12 @@ void RoutineSystem::Retire(RoutineTask& task) {
   TaskPtr keep = std::move(tasks_[task.slot]);
   ++gens_[task.slot];
   freeSlots_.push_back(task.slot);
+  task.system = nullptr;  // handles may outlive this system
+  auto waiters = std::move(task.waiters);
   root.destroy();
+  for (auto& w : waiters)
+    if (auto waiter = w.lock(); waiter && waiter->awaiting == &task && waiter->system)
+      waiter->system->Wake(*waiter);
 }
 
 void RoutineSystem::DropStale() {
@@ -161,9 +241,11 @@ void RoutineSystem::AfterUpdate(World&) {
   frameScratch_.clear();
   scaled_.PopDue(t.time + kTolerance, due_);
   realtime_.PopDue(t.unscaledTime + kTolerance, due_);
-  // Wake-ups started from here wait in the queues for a later frame.
-  for (TaskId id : due_) {
-    RoutineTask* task = Find(id);
+  // Wake-ups started from here wait in the queues for a later frame; routines woken by
+  // the end of one they awaited join this pass.
+  inPass_ = true;
+  for (size_t i = 0; i < due_.size(); ++i) {
+    RoutineTask* task = Find(due_[i]);
     if (!task || !task->root || task->stopped) continue;
     if (!task->OwnerValid()) {
       task->stopped = true;
@@ -172,6 +254,7 @@ void RoutineSystem::AfterUpdate(World&) {
     }
     Run(*task);
   }
+  inPass_ = false;
   due_.clear();
   DropStale();
 }

@@ -22,14 +22,20 @@ class RoutineSystem final : public WorldSystem {
 
   int Order() const override { return 0; }
   void AfterUpdate(World&) override;
+  // Routines stopped by their owners' going are released at once, not when they would
+  // next have woken.
+  void OnObjectStopped(World&, GameObject& object) override;
+  void OnComponentDestroyed(World&, Component& component) override;
 
   // Runs the routine to its first wait. A missing owner, or one whose object is inactive,
   // logs a warning and gives an empty handle.
   RoutineHandle Start(Component* owner, Routine routine);
   void Stop(RoutineTask& task);
   void StopAll(const Component* owner);
-  // Routines started and not yet ended or stopped; one whose object went inactive counts
-  // until its wake-up notices.
+  // Lists a routine of the chain under its own owner, so the owner's going stops the task.
+  void Watch(RoutineTask& task, Routine::promise_type& frame);
+  void Unwatch(RoutineTask& task, Routine::promise_type& frame);
+  // Routines started and not yet ended or stopped.
   size_t liveCount() const { return live_; }
 
  private:
@@ -52,6 +58,13 @@ class RoutineSystem final : public WorldSystem {
   void Schedule(RoutineTask& task);
   void Retire(RoutineTask& task);
   void DropStale();
+  // Resumes a routine that waited for another one's end, in this pass or the next.
+  void Wake(RoutineTask& task);
+  void StopInvalid(const ObjectAnchor* owner);
+  template <class Pick>
+  void StopListed(const ObjectAnchor* owner, Pick pick);
+  void AddTo(const ObjectAnchor* owner, RoutineTask& task);
+  void RemoveFrom(const ObjectAnchor* owner, RoutineTask& task);
 
   World& world_;
   std::vector<TaskPtr> tasks_;  // by slot; null when free
@@ -60,6 +73,9 @@ class RoutineSystem final : public WorldSystem {
   TimedQueue<TaskId> scaled_, realtime_;
   std::vector<Queued> nextFrame_, frameScratch_;
   std::vector<TaskId> due_;
+  bool inPass_ = false;
+  // Tasks by the owner they were started on, and by the owner of each routine of their
+  // chain that belongs to another component.
   std::unordered_map<const ObjectAnchor*, std::vector<RoutineTask*>> byOwner_;
   size_t live_ = 0;
 };

@@ -63,7 +63,11 @@ class Component : public Object {
   bool started_ = false;
   bool destroyed_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  uint32_t order_ = 0;          // of attachment on its object, rising
+  // A slot of -2 - n remembers that n was left in the list epoch vacatedEpoch_, so a
+  // component switched off and on within a frame takes its turn back.
   int updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1, startSlot_ = -1;
+  uint32_t vacatedEpoch_ = 0;
 };
 
 }  // namespace engine

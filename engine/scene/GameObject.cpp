@@ -26,19 +26,19 @@ Component* GameObject::AddComponent(const std::string& typeName) {
 
 Component* GameObject::AddComponent(const ComponentType& type) {
   if (!type.create) return nullptr;
-  auto c = type.create();
-  Component* raw = c.get();
-  Attach(std::move(c), type);
-  return raw;
+  return Attach(type.create(), type);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
   c->gameObject_ = this;
   c->type_ = &type;
+  c->order_ = nextOrder_++;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (raw == transform_ || destroyed_) return;
-  if (activeInHierarchy_) world_->AwakeComponent(raw);
+  if (raw == transform_ || destroyed_ || !activeInHierarchy_) return raw;
+  World::Pass pass(*world_);  // its Awake may destroy it: look before the memory goes
+  world_->AwakeComponent(raw);
+  return raw->Alive() ? raw : nullptr;
 }
 
 int GameObject::IndexOf(const Component* c) const {

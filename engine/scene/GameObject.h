@@ -33,12 +33,10 @@ class GameObject final : public Object {
   void DontDestroyOnLoad();
   bool survivesSceneLoad() const { return survives_; }
 
+  // Adds a component; nullptr when it destroyed itself (or its object) as it woke.
   template <class T>
   T* AddComponent() {
-    auto c = std::make_unique<T>();
-    T* raw = c.get();
-    Attach(std::move(c), ComponentRegistry::Of<T>());
-    return raw;
+    return static_cast<T*>(Attach(std::make_unique<T>(), ComponentRegistry::Of<T>()));
   }
   // Adds a component of a registered type by name; nullptr for an unknown name.
   Component* AddComponent(const std::string& typeName);
@@ -91,9 +89,10 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Component;
+  friend class Transform;
   GameObject() = default;
 
-  void Attach(std::unique_ptr<Component> c, const ComponentType& type);
+  Component* Attach(std::unique_ptr<Component> c, const ComponentType& type);
   // Visits this object and its descendants (skipping inactive ones unless asked) until
   // the visitor returns false. Returns false when stopped.
   template <class F>
@@ -110,10 +109,11 @@ class GameObject final : public Object {
   uint64_t id_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
-  bool destroyed_ = false;
+  bool destroyed_ = false;  // set as its teardown begins, before any hook runs
   bool survives_ = false;
   bool awoken_ = false;
   uint32_t deactivations_ = 0;
+  uint32_t nextOrder_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   size_t slot_ = 0;  // index in the world's object table

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
@@ -92,6 +93,11 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return true;
   if (parent && (parent == this || parent->IsChildOf(this))) return false;
+  // An object being torn down keeps its place, and nothing joins it: its subtree is fixed.
+  if (gameObject()->destroyed_ || (parent && parent->gameObject()->destroyed_)) {
+    Log::Warning(Str("SetParent: ", gameObject()->Path(), " or its new parent is being destroyed"));
+    return false;
+  }
   glm::vec3 pos = position();
   glm::quat rot = rotation();
   glm::vec3 scale = lossyScale();

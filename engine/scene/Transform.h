@@ -55,7 +55,8 @@ class Transform final : public Component {
   // Hierarchy.
   Transform* parent() const { return parent_; }
   // Re-parents (nullptr makes a root). With worldPositionStays the world pose is kept.
-  // Refuses to parent an object under itself or its own descendants.
+  // Refuses to parent an object under itself or its own descendants, and to move an object
+  // being destroyed or to put one under it.
   bool SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;

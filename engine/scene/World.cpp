@@ -1,3 +1,10 @@
+// The world: its object table and the frame loop. Sections, in order:
+//   objects      creating, finding and naming objects
+//   lifecycle    Awake/OnEnable/Start/OnDisable, the update lists and their passes
+//   destruction  Destroy, DestroyImmediate, the deferred flush and releasing memory
+//   Instantiate  deep copies with references remapped
+//   scenes       loading and clearing
+//   frame loop   systems, Frame, Step and the broadcasts
 #include "engine/scene/World.h"
 
 #include <algorithm>
@@ -58,7 +65,12 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   g->transform_ = transform.get();
   g->Attach(std::move(transform), ComponentRegistry::Of<Transform>());
   g->transform_->awoken_ = true;
-  if (parent && parent->gameObject() && !parent->gameObject()->destroyed_) {
+  if (parent && parent->gameObject() && parent->gameObject()->destroyed_) {
+    Log::Warning(Str("CreateObject: ", parent->gameObject()->Path(), " is being destroyed; ",
+                     g->name_, " is made a root instead"));
+    parent = nullptr;
+  }
+  if (parent && parent->gameObject()) {
     g->transform_->parent_ = parent;
     parent->children_.push_back(g->transform_);
     g->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
@@ -114,6 +126,7 @@ void World::AwakeComponent(Component* c) {
     pendingAwake_.push_back(c->Anchor());
     return;
   }
+  Pass pass(*this);
   GameObject* g = c->gameObject();
   if (c->destroyed_ || !g->activeInHierarchy()) return;
   if (!c->awoken_) {
@@ -124,7 +137,8 @@ void World::AwakeComponent(Component* c) {
 }
 
 void World::EnableComponent(Component* c) {
-  if (c->enabledCalled_ || c->destroyed_) return;
+  if (c->enabledCalled_ || c->destroyed_ || c->gameObject()->destroyed_) return;
+  Pass pass(*this);
   c->enabledCalled_ = true;
   Register(c);
   c->OnEnable();
@@ -132,6 +146,7 @@ void World::EnableComponent(Component* c) {
 
 void World::DisableComponent(Component* c) {
   if (!c->enabledCalled_) return;
+  Pass pass(*this);
   c->enabledCalled_ = false;
   Unregister(c);
   c->OnDisable();
@@ -141,6 +156,13 @@ void World::Register(Component* c) {
   const ComponentType& t = *c->type_;
   auto add = [&](std::vector<Component*>& list, int Component::*slot) {
     if (c->*slot >= 0) return;
+    // Back into the place it left this frame, so a pass under way still reaches it once.
+    size_t old = static_cast<size_t>(-2 - c->*slot);
+    if (c->*slot <= -2 && c->vacatedEpoch_ == listEpoch_ && old < list.size() && !list[old]) {
+      list[old] = c;
+      c->*slot = static_cast<int>(old);
+      return;
+    }
     c->*slot = static_cast<int>(list.size());
     list.push_back(c);
   };
@@ -154,7 +176,8 @@ void World::Unregister(Component* c) {
   auto remove = [&](std::vector<Component*>& list, int Component::*slot) {
     if (c->*slot < 0) return;
     list[c->*slot] = nullptr;
-    c->*slot = -1;
+    c->*slot = -2 - c->*slot;
+    c->vacatedEpoch_ = listEpoch_;
     listsDirty_ = true;
   };
   remove(updaters_, &Component::updateSlot_);
@@ -173,9 +196,34 @@ void World::Compact(std::vector<Component*>& list, int Component::*slot) {
   list.resize(out);
 }
 
+template <class F>
+void World::ForEachComponent(GameObject* g, F&& call) {
+  // Hooks may add or remove components of g: each step goes on after the last component
+  // visited, found by its attach order, so none is skipped or visited twice. The call
+  // returns false to stop.
+  auto& list = g->components_;
+  int64_t last = -1;
+  for (size_t i = 0;;) {
+    i = std::min(i, list.size());
+    while (i > 0 && list[i - 1]->order_ > last) --i;
+    while (i < list.size() && list[i]->order_ <= last) ++i;
+    if (i == list.size()) return;
+    Component* c = list[i].get();
+    last = c->order_;
+    if (c != g->transform_ && !call(c)) return;
+  }
+}
+
+template <class F>
+void World::ForEachSystem(F&& call) {
+  // By index: no snapshot to allocate on every deactivation.
+  for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+}
+
 void World::RefreshActive(GameObject* g, bool parentActive) {
   bool now = parentActive && g->activeSelf_;
   if (now == g->activeInHierarchy_ || g->destroyed_) return;
+  Pass pass(*this);
   g->activeInHierarchy_ = now;
   if (now)
     Activate(g);
@@ -184,12 +232,11 @@ void World::RefreshActive(GameObject* g, bool parentActive) {
 }
 
 void World::Activate(GameObject* g) {
-  for (size_t i = 0; i < g->components_.size(); ++i) {
-    Component* c = g->components_[i].get();
-    if (c == g->transform_) continue;
+  ForEachComponent(g, [&](Component* c) {
     AwakeComponent(c);
-    if (!g->activeInHierarchy_) return;  // a hook switched it off again
-  }
+    return g->activeInHierarchy_ && !g->destroyed_;  // a hook may switch it off again
+  });
+  if (!g->activeInHierarchy_ || g->destroyed_) return;
   auto children = g->transform_->children_;
   for (Transform* child : children)
     if (child->parent_ == g->transform_) RefreshActive(child->gameObject(), g->activeInHierarchy_);
@@ -197,7 +244,11 @@ void World::Activate(GameObject* g) {
 
 void World::Deactivate(GameObject* g) {
   g->deactivations_++;
-  for (size_t i = 0; i < g->components_.size(); ++i) DisableComponent(g->components_[i].get());
+  ForEachComponent(g, [&](Component* c) {
+    DisableComponent(c);
+    return !g->destroyed_;  // its teardown disables the rest
+  });
+  ForEachSystem([&](WorldSystem& s) { s.OnObjectStopped(*this, *g); });
   auto children = g->transform_->children_;
   for (Transform* child : children)
     if (child->parent_ == g->transform_) RefreshActive(child->gameObject(), false);
@@ -268,33 +319,45 @@ void Collect(GameObject* g, std::vector<GameObject*>& out) {
 
 void World::DestroyObjectNow(GameObject* g) {
   if (g->destroyed_) return;
+  Pass pass(*this);
   std::vector<GameObject*> subtree;
   Collect(g, subtree);
+  // Marked before any hook runs: a hook that destroys one of them again does nothing, and
+  // the subtree can neither gain nor lose objects while it is torn down.
+  for (GameObject* o : subtree) o->destroyed_ = true;
   for (GameObject* o : subtree) {
     if (o->activeInHierarchy_) o->deactivations_++;
-    for (auto& c : o->components_) DisableComponent(c.get());
+    ForEachComponent(o, [&](Component* c) {
+      DisableComponent(c);
+      return true;
+    });
   }
-  for (GameObject* o : subtree) o->destroyed_ = true;
   for (GameObject* o : subtree)
-    for (auto& c : o->components_) {
+    ForEachComponent(o, [&](Component* c) {
+      if (c->destroyed_) return true;  // done by a destroy nested in a hook
       c->destroyed_ = true;
-      Unregister(c.get());
-      if (c->awoken_ && c.get() != o->transform_) c->OnDestroy();
-    }
+      Unregister(c);
+      if (c->awoken_) c->OnDestroy();
+      return true;
+    });
+  // A hook may have destroyed an ancestor, which took this subtree along (or part of it).
   Transform* t = g->transform_;
-  if (t->parent_) {
-    auto& siblings = t->parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), t));
-    t->parent_ = nullptr;
-  } else {
-    RemoveRoot(t);
+  if (g->Alive()) {
+    if (t->parent_) {
+      auto& siblings = t->parent_->children_;
+      siblings.erase(std::find(siblings.begin(), siblings.end(), t));
+      t->parent_ = nullptr;
+    } else {
+      RemoveRoot(t);
+    }
   }
   for (GameObject* o : subtree) {
+    if (!o->Alive()) continue;
+    o->transform_->destroyed_ = true;
     for (auto& c : o->components_) c->MarkDestroyed();
     o->MarkDestroyed();
     byId_.erase(o->id_);
-    // Swap-remove from the object table; the memory lives until the end of the frame in
-    // case the object's own code is still running.
+    // Swap-remove from the object table; the memory lives on until no pass can touch it.
     size_t slot = o->slot_;
     graveyard_.push_back(std::move(objects_[slot]));
     if (slot != objects_.size() - 1) {
@@ -303,13 +366,16 @@ void World::DestroyObjectNow(GameObject* g) {
     }
     objects_.pop_back();
   }
-  if (!inFrame_) graveyard_.clear();
+  for (GameObject* o : subtree)
+    ForEachSystem([&](WorldSystem& s) { s.OnObjectStopped(*this, *o); });
 }
 
 void World::DestroyComponentNow(Component* c) {
-  if (c->destroyed_) return;
   GameObject* g = c->gameObject();
+  if (c->destroyed_ || g->destroyed_) return;  // gone, or going with its object
+  Pass pass(*this);
   DisableComponent(c);
+  if (c->destroyed_ || g->destroyed_) return;  // its OnDisable destroyed it already
   c->destroyed_ = true;
   Unregister(c);
   if (c->awoken_) c->OnDestroy();
@@ -321,31 +387,65 @@ void World::DestroyComponentNow(Component* c) {
       list.erase(it);
       break;
     }
-  if (!inFrame_) deadComponents_.clear();
+  ForEachSystem([&](WorldSystem& s) { s.OnComponentDestroyed(*this, *c); });
+}
+
+void World::ReleaseDead() {
+  // Moved out first: destructors of what is released may not find these lists mid-clear.
+  auto objects = std::move(graveyard_);
+  auto components = std::move(deadComponents_);
+  graveyard_.clear();
+  deadComponents_.clear();
 }
 
 void World::FlushDestroys() {
-  if (destroyQueue_.empty()) return;
-  std::vector<PendingDestroy> due;
-  std::vector<PendingDestroy> later;
-  for (auto& d : destroyQueue_) (d.at <= time_.time + 1e-9 ? due : later).push_back(d);
-  destroyQueue_ = std::move(later);
-  for (auto& d : due)
-    if (d.target->object) DestroyImmediate(d.target->object);
+  // Destroys asked by OnDestroy hooks during the flush are due too: they join it, up to a
+  // bound, so a chain that never ends still lets the frame end.
+  constexpr int kMaxRounds = 64;
+  for (int round = 0; round < kMaxRounds && !destroyQueue_.empty(); ++round) {
+    destroyDue_.clear();
+    size_t kept = 0;
+    for (auto& d : destroyQueue_) {
+      if (d.at <= time_.time + 1e-9)
+        destroyDue_.push_back(std::move(d));
+      else if (&d != &destroyQueue_[kept++])
+        destroyQueue_[kept - 1] = std::move(d);
+    }
+    destroyQueue_.resize(kept);
+    if (destroyDue_.empty()) break;
+    for (auto& d : destroyDue_)
+      if (d.target->object) DestroyImmediate(d.target->object);
+  }
+  destroyDue_.clear();
 }
 
 // ----- Instantiate -----
 
 namespace {
-// Writes references as identities of the original and reads them back remapped to the copy.
+// Writes references as entries of a table of the originals' targets, and reads them back
+// remapped to the copy: no identity is looked up, so a target outside the copy stays the
+// very same object, whichever world is current.
 class CopyContext : public ArchiveContext {
  public:
   std::unordered_map<const GameObject*, GameObject*> objects;
   std::unordered_map<const Component*, Component*> components;
+  std::vector<Object*> targets;
 
+  Json WriteRef(const Object* target) override {
+    if (!target || !target->Alive()) return nullptr;
+    targets.push_back(const_cast<Object*>(target));
+    return {{"target", targets.size() - 1}};
+  }
   bool ReadRef(const Json& value, const RefTarget& target, Object*& out,
                std::string& error) override {
-    if (!ArchiveContext::ReadRef(value, target, out, error)) return false;
+    out = nullptr;
+    if (value.is_null()) return true;
+    size_t index = value.is_object() ? value.value("target", targets.size()) : targets.size();
+    if (index >= targets.size() || !target.accepts(targets[index])) {
+      error = "a reference that cannot be copied";
+      return false;
+    }
+    out = targets[index];
     if (auto* g = dynamic_cast<GameObject*>(out)) {
       if (auto it = objects.find(g); it != objects.end()) out = it->second;
     } else if (auto* c = dynamic_cast<Component*>(out); c && objects.contains(c->gameObject())) {
@@ -389,6 +489,7 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
     Log::Error("Instantiate: the original object is missing");
     return nullptr;
   }
+  Pass pass(*this);  // an Awake of the copy may destroy it: look before the memory goes
   BeginBatch();
   CopyContext ctx;
   std::vector<std::pair<Component*, Component*>> pairs;
@@ -408,12 +509,13 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
   }
   for (auto& e : ctx.errors) Log::Error("Instantiate " + original->Path() + ": " + e);
   EndBatch();
-  return copy;
+  return copy->Alive() ? copy : nullptr;
 }
 
 GameObject* World::Instantiate(const GameObject* original, const glm::vec3& position,
                                const glm::quat& rotation, Transform* parent) {
   // Posed inside the batch, so the copy's Awake already sees where it was put.
+  Pass pass(*this);
   BeginBatch();
   GameObject* copy = Instantiate(original, parent);
   if (copy) {
@@ -421,7 +523,7 @@ GameObject* World::Instantiate(const GameObject* original, const glm::vec3& posi
     copy->transform()->SetRotation(rotation);
   }
   EndBatch();
-  return copy;
+  return copy && copy->Alive() ? copy : nullptr;
 }
 
 // ----- scenes -----
@@ -435,6 +537,7 @@ bool World::LoadScene(const std::string& name) {
 }
 
 void World::ClearScene() {
+  Pass pass(*this);
   for (auto& s : systems_) s->OnSceneUnload(*this);
   auto roots = roots_;
   for (Transform* r : roots)
@@ -521,10 +624,10 @@ void World::Frame(float unscaledDelta) {
     Compact(lateUpdaters_, &Component::lateSlot_);
     Compact(starters_, &Component::startSlot_);
     listsDirty_ = false;
+    ++listEpoch_;
   }
   inFrame_ = false;
-  graveyard_.clear();
-  deadComponents_.clear();
+  if (passes_ == 0) ReleaseDead();
   if (!pendingScene_.empty()) {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();

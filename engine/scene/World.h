@@ -29,6 +29,11 @@ class WorldSystem {
   virtual void AfterLateUpdate(World&) {}  // after LateUpdate, before destroys
   virtual void EndFrame(World&) {}         // after destroys: rendering
   virtual void OnSceneUnload(World&) {}
+  // The object stopped being active in the hierarchy, or is destroyed (its anchors already
+  // dead); its timed work ends here rather than when it would next have run.
+  virtual void OnObjectStopped(World&, GameObject&) {}
+  // A component was destroyed on its own (its anchor already dead).
+  virtual void OnComponentDestroyed(World&, Component&) {}
 };
 
 // Loads a scene by name into a world; returns false with a message on failure.
@@ -77,7 +82,11 @@ class World {
   GameObject* Instantiate(const GameObject* original, const glm::vec3& position,
                           const glm::quat& rotation, Transform* parent = nullptr);
 
-  // Destroy takes effect at the end of the frame (or after a delay in scaled seconds).
+  // Destroy takes effect at the end of the frame (or after a delay in scaled seconds);
+  // one asked by an OnDestroy during that flush joins it. Destroying is idempotent: an
+  // object's hooks may destroy it, its parent or its children again, and each is torn
+  // down once. Nothing can be created under, or moved into or out of, an object being
+  // destroyed (a new object is made a root instead).
   void Destroy(Object* target, float delay = 0);
   void DestroyImmediate(Object* target);
 
@@ -135,6 +144,21 @@ class World {
     std::shared_ptr<ObjectAnchor> target;
     double at;
   };
+  // Held by every engine pass that runs hooks: destroyed objects and components keep their
+  // memory until the last pass ends (outside a frame) or the frame ends, so no pass ever
+  // touches freed memory whatever its hooks destroy.
+  class Pass {
+   public:
+    explicit Pass(World& w) : w_(w) { ++w_.passes_; }
+    ~Pass() {
+      if (--w_.passes_ == 0 && !w_.inFrame_) w_.ReleaseDead();
+    }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    World& w_;
+  };
 
   void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
   std::vector<WorldSystem*> Systems() const;
@@ -152,6 +176,11 @@ class World {
   void DestroyObjectNow(GameObject* object);
   void DestroyComponentNow(Component* c);
   void FlushDestroys();
+  void ReleaseDead();
+  template <class F>
+  void ForEachComponent(GameObject* g, F&& call);
+  template <class F>
+  void ForEachSystem(F&& call);
   void Compact(std::vector<Component*>& list, int Component::*slot);
   template <class F>
   void RunList(std::vector<Component*>& list, F&& call);
@@ -168,10 +197,12 @@ class World {
   std::vector<Transform*> roots_;
   std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, starters_;
   bool listsDirty_ = false;
+  uint32_t listEpoch_ = 0;  // bumped by every compaction of the update lists
+  int passes_ = 0;
   // Anchors, so a component destroyed inside a batch is simply skipped.
   std::vector<std::shared_ptr<ObjectAnchor>> pendingAwake_;
   int batch_ = 0;
-  std::vector<PendingDestroy> destroyQueue_;
+  std::vector<PendingDestroy> destroyQueue_, destroyDue_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   SceneLoader sceneLoader_;

@@ -293,6 +293,122 @@ TEST_F(Routines, AnErrorEndsTheRoutineAndIsLogged) {
   EXPECT_NE(log.lines[0].find("bed missing"), std::string::npos);
 }
 
+// Awaits a routine of another component, directly or through its handle.
+class Awaiter : public Host {
+ public:
+  Routine Direct(Host* other) {
+    Note("awaits");
+    co_await other->WaitScaled(1);
+    Note("continues");
+  }
+  Routine ByHandle(Host* other, float seconds) {
+    bool finished = co_await StartRoutine(other, other->WaitScaled(seconds));
+    Note(finished ? "finished" : "stopped");
+  }
+  Routine ByEmptyHandle() {
+    bool finished = co_await RoutineHandle{};
+    Note(finished ? "finished" : "stopped");
+  }
+};
+
+class AwaitingOthers : public Routines {
+ protected:
+  Awaiter* awaiter = world.CreateObject("awaiter")->AddComponent<Awaiter>();
+  Host* other = world.CreateObject("other")->AddComponent<Host>();
+};
+
+TEST_F(AwaitingOthers, AnAwaitedRoutineStopsWithItsOwnOwner) {
+  for (bool destroy : {true, false}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
+    awaiter->events.clear();
+    other = world.CreateObject("other")->AddComponent<Host>();
+    std::string begun = "awaits@" + std::to_string(world.time().frameCount);
+    RoutineHandle h = StartRoutine(awaiter, awaiter->Direct(other));
+    world.Frame(0.1f);
+    if (destroy)
+      world.Destroy(other->gameObject());
+    else
+      other->gameObject()->SetActive(false);
+    world.Step(2, 0.1f);  // must not resume inside the destroyed component
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(awaiter->events, std::vector<std::string>{begun});
+  }
+  EXPECT_EQ(world.System<RoutineSystem>().liveCount(), 0u);
+}
+
+TEST_F(AwaitingOthers, AHandleTellsWhetherTheRoutineFinishedOrWasStopped) {
+  StartRoutine(awaiter, awaiter->ByHandle(other, 0.2f));
+  world.Step(0.5f, 0.1f);
+  EXPECT_EQ(awaiter->events, (std::vector<std::string>{"finished@2"}))
+      << "resumes in the frame the awaited routine ends";
+  EXPECT_EQ(other->wokeAt, 2);
+
+  awaiter->events.clear();
+  StartRoutine(awaiter, awaiter->ByHandle(other, 1));
+  world.Frame(0.1f);
+  world.DestroyImmediate(other->gameObject());
+  world.Step(2, 0.1f);
+  EXPECT_EQ(awaiter->events, (std::vector<std::string>{"stopped@7"}));
+
+  awaiter->events.clear();
+  StartRoutine(awaiter, awaiter->ByEmptyHandle());
+  ASSERT_EQ(awaiter->events.size(), 1u) << "an empty handle is over at once";
+  EXPECT_TRUE(awaiter->events[0].starts_with("stopped@"));
+  EXPECT_EQ(world.System<RoutineSystem>().liveCount(), 0u);
+}
+
+// Holds a probe in its frame for a long wait.
+class Holder : public Host {
+ public:
+  Routine Hold(bool* released) {
+    FrameProbe probe{released};
+    co_await WaitForSeconds{100};
+  }
+  Routine HoldThrough(Holder* other, bool* released) {
+    FrameProbe probe{released};
+    co_await other->Hold(released + 1);
+  }
+};
+
+TEST_F(Routines, StoppedRoutinesReleaseTheirFramesAtOnce) {
+  enum class End { Destroy, DestroyImmediate, DestroyComponent, Deactivate, ParentOff };
+  for (End end : {End::Destroy, End::DestroyImmediate, End::DestroyComponent, End::Deactivate,
+                  End::ParentOff}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    GameObject* parent = world.CreateObject("parent");
+    Holder* holder = world.CreateObject("holder", parent->transform())->AddComponent<Holder>();
+    Holder* other = world.CreateObject("other")->AddComponent<Holder>();
+    bool released[2] = {false, false};
+    bool nested[2] = {false, false};
+    StartRoutine(holder, holder->Hold(released));
+    StartRoutine(other, other->HoldThrough(holder, nested));  // runs a frame owned by holder
+    world.Frame(0.1f);
+    switch (end) {
+      case End::Destroy:
+        world.Destroy(holder->gameObject());
+        break;
+      case End::DestroyImmediate:
+        world.DestroyImmediate(holder->gameObject());
+        break;
+      case End::DestroyComponent:
+        world.DestroyImmediate(holder);
+        break;
+      case End::Deactivate:
+        holder->gameObject()->SetActive(false);
+        break;
+      case End::ParentOff:
+        parent->SetActive(false);
+        break;
+    }
+    world.Frame(0.1f);
+    EXPECT_TRUE(released[0]);
+    EXPECT_TRUE(nested[0] && nested[1]) << "the whole awaiting chain is released";
+    world.DestroyImmediate(parent);
+    world.DestroyImmediate(other->gameObject());
+  }
+  EXPECT_EQ(world.System<RoutineSystem>().liveCount(), 0u);
+}
+
 TEST(RoutineLifetime, HandlesOutliveTheWorldAndFramesAreReleased) {
   RoutineHandle h;
   bool childGone = false;

@@ -190,3 +190,51 @@ TEST(CurrentWorld, FallsBackToNewestLiveWorldWhateverOrderWorldsEnd) {
   }
   EXPECT_EQ(World::Current(), before);
 }
+
+// Switches other objects off and on again from its Update.
+class Blinker : public engine::Component {
+ public:
+  std::vector<GameObject*> targets;
+  void Update() override {
+    for (GameObject* t : targets) {
+      t->SetActive(false);
+      t->SetActive(true);
+    }
+  }
+};
+
+TEST_F(Lifecycle, SwitchingAnObjectOffAndOnKeepsItsUpdateThatFrame) {
+  GameObject* before = world.CreateObject("before");
+  before->AddComponent<Recorder>();
+  auto* blinker = world.CreateObject("blinker")->AddComponent<Blinker>();
+  GameObject* after = world.CreateObject("after");
+  after->AddComponent<Recorder>();
+  blinker->targets = {before, after};
+  world.Frame(1 / 60.f);
+  Journal().clear();
+  world.Frame(1 / 60.f);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(test::Only("Update"),
+            (V{"before.Update", "after.Update", "before.Update", "after.Update"}))
+      << "once a frame each, whether its turn came before or after the switch";
+}
+
+// Asks for another object's destruction from its OnDestroy.
+class TakesAlong : public engine::Component {
+ public:
+  engine::Ref<GameObject> other;
+  void OnDestroy() override { world().Destroy(other); }
+};
+
+TEST_F(Lifecycle, DestroyAskedDuringTheFlushHappensInThatFlush) {
+  GameObject* a = world.CreateObject("a");
+  GameObject* b = world.CreateObject("b");
+  GameObject* c = world.CreateObject("c");
+  a->AddComponent<TakesAlong>()->other = b;
+  b->AddComponent<TakesAlong>()->other = c;
+  engine::Ref<GameObject> cref(c);
+  world.Destroy(a);
+  world.Frame(1 / 60.f);
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(world.objectCount(), 0u);
+}

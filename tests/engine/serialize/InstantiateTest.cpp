@@ -62,3 +62,19 @@ TEST(Instantiate, CopyOfChildUnderInactiveHolderIsActive) {
   EXPECT_TRUE(copy->activeInHierarchy());
   EXPECT_EQ(world.Instantiate(nullptr), nullptr);
 }
+
+TEST(Instantiate, OutsideReferencesStayInTheWorldOfTheCopy) {
+  // Both worlds hand out the same run-time ids; the newer one is current.
+  engine::World home;
+  auto* target = home.CreateObject("target");
+  auto* original = home.CreateObject("original");
+  original->AddComponent<Linker>()->outside = target;
+  engine::World other;
+  auto* lookalike = other.CreateObject("lookalike");
+  ASSERT_EQ(lookalike->id(), target->id());
+  ASSERT_EQ(engine::World::Current(), &other);
+
+  engine::GameObject* copy = home.Instantiate(original);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Linker>()->outside.Get(), target);
+}
