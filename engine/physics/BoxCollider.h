@@ -11,6 +11,9 @@ class BoxCollider : public Collider {
 
   void Serialize(Archive& a) override;
   Shape ShapeFor(const ColliderSpace& space) const override;
+
+ protected:
+  glm::vec4 ShapeFields() const override { return glm::vec4(size, 0); }
 };
 
 }  // namespace engine

@@ -37,7 +37,7 @@ void BroadphaseGrid::Insert(int id, const Bounds& b) {
 BroadphaseGrid::Span BroadphaseGrid::SpanOf(const Bounds& b) const {
   // Outside the grid clamps to its border cells, which therefore hold everything beyond.
   auto cell = [&](float v, float origin, int size) {
-    float c = std::floor((v - origin) / cellSize_);
+    float c = std::floor((v - origin) * inverseCellSize_);
     if (!(c >= 0)) return 0;  // also NaN
     return c >= size - 1 ? size - 1 : static_cast<int>(c);
   };
@@ -62,6 +62,7 @@ void BroadphaseGrid::Build() {
   }
   float extent = std::max(maxX - minX, maxZ - minZ);
   cellSize_ = std::max(baseCellSize_, extent / kMaxCellsPerSide);
+  inverseCellSize_ = 1 / cellSize_;
   originX_ = minX;
   originZ_ = minZ;
   width_ = std::clamp(static_cast<int>((maxX - minX) / cellSize_) + 1, 1, kMaxCellsPerSide);

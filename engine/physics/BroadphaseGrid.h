@@ -30,7 +30,7 @@ class BroadphaseGrid {
   };
   Span SpanOf(const Bounds& b) const;
 
-  float baseCellSize_, cellSize_ = 2;
+  float baseCellSize_, cellSize_ = 2, inverseCellSize_ = 0.5f;
   float originX_ = 0, originZ_ = 0;
   int width_ = 0, depth_ = 0;
   std::vector<int> ids_;        // inserted, in order

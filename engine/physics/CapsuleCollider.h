@@ -14,6 +14,11 @@ class CapsuleCollider : public Collider {
 
   void Serialize(Archive& a) override;
   Shape ShapeFor(const ColliderSpace& space) const override;
+
+ protected:
+  glm::vec4 ShapeFields() const override {
+    return glm::vec4(radius, height, static_cast<float>(direction), 0);
+  }
 };
 
 }  // namespace engine

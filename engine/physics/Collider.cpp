@@ -8,8 +8,18 @@
 
 namespace engine {
 
-Shape Collider::worldShape() const {
-  return ShapeFor(ColliderSpace::Of(*transform()));
+const Shape& Collider::worldShape() const {
+  const uint64_t version = transform()->worldVersion();
+  const glm::vec4 fields = ShapeFields();
+  if (version != shapeVersion_ || center != shapeCenter_ || fields != shapeFields_) {
+    shapeVersion_ = version;
+    shapeCenter_ = center;
+    shapeFields_ = fields;
+    shape_ = ShapeFor(ColliderSpace::Of(*transform()));
+    bounds_ = shape_.bounds();
+    ++shapeChanges_;
+  }
+  return shape_;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -14,6 +14,10 @@ namespace {
 
 // Push-out passes per body and step: enough to settle a body in a corner.
 constexpr int kPushIterations = 4;
+// Steps a static collider keeps still before it is filed with the fixtures, and the least
+// number of steps between two filings: a pickup dropped now and then costs no refiling
+// every step.
+constexpr int kStillSteps = 25;
 
 bool Finite(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -22,6 +26,11 @@ bool Finite(const glm::vec3& v) {
 uint64_t PairKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
   return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+// Whether an object went on being active since a count of its deactivations was taken.
+bool StillActive(const GameObject* g, uint32_t deactivations) {
+  return g->activeInHierarchy() && g->deactivations() == deactivations;
 }
 
 }  // namespace
@@ -48,18 +57,52 @@ void PhysicsSystem::Add(Collider* c) {
   AddTo(colliders_, c);
   c->serial_ = nextSerial_++;
   if (nextSerial_ == 0) nextSerial_ = 1;
+  c->enabledAt_ = c->gameObject()->deactivations();
+  c->stillSteps_ = 0;
+  c->bodyEpoch_ = 0;
 }
 
 void PhysicsSystem::Remove(Collider* c) {
+  if (c->slot_ < 0) return;
   RemoveFrom(colliders_, c);
-  c->serial_ = 0;  // its overlaps are dropped, without exits, at the next step
+  Unsettle(c);
+  c->serial_ = 0;
+  c->body_ = nullptr;
+  // Its object goes on when only the collider was switched off or destroyed.
+  EndContactsOf(c, StillActive(c->gameObject(), c->enabledAt_));
 }
 
 void PhysicsSystem::Add(Rigidbody* b) {
   AddTo(bodies_, b);
+  b->enabledAt_ = b->gameObject()->deactivations();
+  ++bodyEpoch_;
 }
+
 void PhysicsSystem::Remove(Rigidbody* b) {
+  if (b->slot_ < 0) return;
   RemoveFrom(bodies_, b);
+  ++bodyEpoch_;
+  const bool stays = StillActive(b->gameObject(), b->enabledAt_);
+  auto carried = [&](const Pair& p) {
+    for (auto& side : p.side)
+      if (side.Get() && side->body_ == b) return side.Get();
+    return static_cast<Collider*>(nullptr);
+  };
+  for (;;) {
+    auto it = std::find_if(pairs_.begin(), pairs_.end(), carried);
+    if (it == pairs_.end()) break;
+    End(it->key, carried(*it), stays);
+  }
+  for (Collider* c : colliders_)
+    if (c->body_ == b) c->body_ = nullptr;
+}
+
+void PhysicsSystem::OnSceneUnload(World&) {
+  for (Delivery* d : deliveries_) d->done = true;
+  for (Pair& p : pairs_)
+    for (auto& side : p.side)
+      if (Collider* c = side.Get()) c->contacts_ = 0;
+  pairs_.clear();
 }
 
 bool PhysicsSystem::Current(Collider* c, uint32_t serial) const {
@@ -77,13 +120,13 @@ void PhysicsSystem::FixedStep(World& world) {
   BuildBodyGrid();
   if (PushOut()) BuildBodyGrid();
   FindOverlaps();
+  FileStill();
 
   // Handlers may enable, disable, create or destroy colliders: deliver from a copy and
-  // check every collider again before each call.
-  std::vector<Event> events = std::exchange(events_, {});
-  for (const Event& e : events) Deliver(e);
-  events.clear();
-  events_ = std::move(events);  // keeps its memory for the next step
+  // look every pair up again before each call.
+  std::swap(events_, delivering_);
+  for (const Event& e : delivering_) Deliver(e);
+  delivering_.clear();
 }
 
 void PhysicsSystem::MoveBodies(float dt) {
@@ -131,42 +174,77 @@ void PhysicsSystem::MoveBodies(float dt) {
   }
 }
 
+Rigidbody* PhysicsSystem::BodyOf(Collider* c) {
+  // The attachment changes only with the hierarchy (which moves the world version) or
+  // with a body coming or going.
+  const uint64_t version = c->transform()->worldVersion();
+  if (c->bodyEpoch_ != bodyEpoch_ || c->bodyVersion_ != version) {
+    Rigidbody* body = c->attachedRigidbody();
+    c->body_ = body && body->slot_ >= 0 ? body : nullptr;
+    c->bodyEpoch_ = bodyEpoch_;
+    c->bodyVersion_ = version;
+  }
+  return c->body_;
+}
+
 void PhysicsSystem::Gather() {
-  entries_.clear();
-  statics_.clear();
   moving_.clear();
-  signature_.clear();
   bodyEntries_.resize(bodies_.size());
   for (auto& list : bodyEntries_) list.clear();
   for (Collider* c : colliders_) {
-    Rigidbody* body = c->attachedRigidbody();
-    if (body && body->slot_ < 0) body = nullptr;
-    Shape shape = c->worldShape();
-    int index = static_cast<int>(entries_.size());
-    entries_.push_back({c, body, shape, shape.bounds()});
-    if (body) {
-      bodyEntries_[body->slot_].push_back(index);
-      moving_.push_back(index);
-    } else {
-      statics_.push_back(index);
-      signature_.push_back({c, entries_.back().bounds});
+    Rigidbody* body = BodyOf(c);
+    c->worldShape();
+    const bool changed = c->shapeChanges_ != c->seenChanges_;
+    c->seenChanges_ = c->shapeChanges_;
+    if (body || changed) {
+      c->stillSteps_ = 0;
+      Unsettle(c);
+    } else if (c->settledSlot_ < 0 && c->stillSteps_ < kStillSteps &&
+               ++c->stillSteps_ == kStillSteps) {
+      stillDue_ = true;
     }
-  }
-  // Stations rarely move: keep their grid while none was added, removed or moved.
-  if (signature_ != builtSignature_) {
-    staticGrid_.Clear();
-    for (size_t s = 0; s < statics_.size(); ++s)
-      staticGrid_.Insert(static_cast<int>(s), entries_[statics_[s]].bounds);
-    staticGrid_.Build();
-    builtSignature_.swap(signature_);
+    if (c->settledSlot_ >= 0) continue;
+    if (body) bodyEntries_[body->slot_].push_back(static_cast<int>(moving_.size()));
+    moving_.push_back({c, body});
   }
 }
 
+void PhysicsSystem::Unsettle(Collider* c) {
+  if (c->settledSlot_ < 0) return;
+  still_[c->settledSlot_] = nullptr;
+  c->settledSlot_ = -1;
+  ++stillHoles_;
+}
+
+void PhysicsSystem::FileStill() {
+  const bool holey = stillHoles_ > 16 && stillHoles_ * 2 > static_cast<int>(still_.size());
+  if (!holey && !(stillDue_ && step_ - stillFiledAt_ >= kStillSteps)) return;
+  size_t kept = 0;
+  for (Collider* c : still_)
+    if (c) {
+      c->settledSlot_ = static_cast<int>(kept);
+      still_[kept++] = c;
+    }
+  still_.resize(kept);
+  for (Collider* c : colliders_)
+    if (c->settledSlot_ < 0 && !c->body_ && c->stillSteps_ >= kStillSteps) {
+      c->settledSlot_ = static_cast<int>(still_.size());
+      still_.push_back(c);
+    }
+  stillGrid_.Clear();
+  for (size_t s = 0; s < still_.size(); ++s)
+    stillGrid_.Insert(static_cast<int>(s), still_[s]->bounds_);
+  stillGrid_.Build();
+  stillHoles_ = 0;
+  stillDue_ = false;
+  stillFiledAt_ = step_;
+}
+
 void PhysicsSystem::BuildBodyGrid() {
-  bodyGrid_.Clear();
+  movingGrid_.Clear();
   for (size_t k = 0; k < moving_.size(); ++k)
-    bodyGrid_.Insert(static_cast<int>(k), entries_[moving_[k]].bounds);
-  bodyGrid_.Build();
+    movingGrid_.Insert(static_cast<int>(k), moving_[k].collider->bounds_);
+  movingGrid_.Build();
 }
 
 bool PhysicsSystem::PushOut() {
@@ -178,16 +256,16 @@ bool PhysicsSystem::PushOut() {
     for (int pass = 0; pass < kPushIterations; ++pass) {
       bool pushed = false;
       for (int i : bodyEntries_[k]) {
-        if (entries_[i].collider->isTrigger) continue;
-        Shape shape = entries_[i].shape;
+        const Collider* mine = moving_[i].collider;
+        if (mine->isTrigger) continue;
+        Shape shape = mine->shape_;
         shape.Translate(total);
         Bounds query = shape.bounds();
-        Around(query, [&](int j) {
-          const Entry& o = entries_[j];
+        Around(query, [&](const Entry& o, int) {
           if (o.collider->isTrigger || o.body == body) return;
           if (o.body && !o.body->isKinematic) return;  // simulated bodies do not block
           glm::vec3 push;
-          if (!shape.Penetration(o.shape, push)) return;
+          if (!shape.Penetration(o.collider->shape_, push)) return;
           shape.Translate(push);
           total += push;
           pushed = true;
@@ -205,56 +283,66 @@ bool PhysicsSystem::PushOut() {
     if (total == glm::vec3(0) || !Finite(total)) continue;
     Transform* t = body->transform();
     t->SetPosition(t->position() + total);
-    for (int i : bodyEntries_[k]) {
-      entries_[i].shape.Translate(total);
-      entries_[i].bounds = entries_[i].shape.bounds();
-    }
+    for (int i : bodyEntries_[k]) moving_[i].collider->worldShape();  // in its new place
     anyMoved = true;
   }
   return anyMoved;
 }
 
+PhysicsSystem::Pair* PhysicsSystem::FindPair(uint64_t key) {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                             [](const Pair& p, uint64_t k) { return p.key < k; });
+  return it != pairs_.end() && it->key == key ? &*it : nullptr;
+}
+
+void PhysicsSystem::ErasePair(uint64_t key) {
+  Pair* p = FindPair(key);
+  if (!p) return;
+  for (auto& side : p->side)
+    if (Collider* c = side.Get()) --c->contacts_;
+  pairs_.erase(pairs_.begin() + (p - pairs_.data()));
+}
+
 void PhysicsSystem::FindOverlaps() {
   ++step_;
   events_.clear();
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const Entry& e = entries_[i];
+  for (size_t i = 0; i < moving_.size(); ++i) {
+    const Entry& e = moving_[i];
     if (!e.body) continue;  // static colliders never trigger each other
-    Around(e.bounds, [&](int j) {
-      const Entry& o = entries_[j];
-      if (static_cast<size_t>(j) == i) return;
-      if (o.body && (o.body == e.body || static_cast<size_t>(j) < i)) return;  // once per pair
+    Around(e.collider->bounds_, [&](const Entry& o, int j) {
+      if (j == static_cast<int>(i)) return;
+      if (o.body && (o.body == e.body || j < static_cast<int>(i))) return;  // once per pair
       if (!e.collider->isTrigger && !o.collider->isTrigger) return;
-      if (!e.shape.Overlaps(o.shape)) return;
+      if (!e.collider->shape_.Overlaps(o.collider->shape_)) return;
       uint32_t se = e.collider->serial_, so = o.collider->serial_;
       uint64_t key = PairKey(se, so);
-      auto [it, fresh] = pairs_.try_emplace(key);
-      Pair& p = it->second;
-      p.seen = step_;
+      auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                                 [](const Pair& p, uint64_t k) { return p.key < k; });
+      const bool fresh = it == pairs_.end() || it->key != key;
       if (fresh) {
         bool eFirst = e.collider->isTrigger && (!o.collider->isTrigger || se < so);
-        const Entry& first = eFirst ? e : o;
-        const Entry& second = eFirst ? o : e;
-        p.first = first.collider;
-        p.second = second.collider;
-        p.firstSerial = first.collider->serial_;
-        p.secondSerial = second.collider->serial_;
+        const Entry* sides[2] = {eFirst ? &e : &o, eFirst ? &o : &e};
+        Pair p;
+        p.key = key;
+        for (int s = 0; s < 2; ++s) {
+          Collider* c = sides[s]->collider;
+          Rigidbody* body = sides[s]->body;
+          p.side[s] = c;
+          p.serial[s] = c->serial_;
+          if (body && body->gameObject() != c->gameObject()) p.bodyObject[s] = body->gameObject();
+          ++c->contacts_;
+        }
+        it = pairs_.insert(it, std::move(p));
       }
-      events_.push_back({fresh ? Call::Enter : Call::Stay, key, p.first, p.second, p.firstSerial,
-                         p.secondSerial});
+      it->seen = step_;
+      events_.push_back({fresh ? Call::Enter : Call::Stay, key});
     });
   }
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    Pair& p = it->second;
-    if (p.seen == step_) {
-      ++it;
-      continue;
+  for (Pair& p : pairs_)
+    if (p.seen != step_ && !p.apart) {
+      p.apart = true;
+      events_.push_back({Call::Exit, p.key});
     }
-    // Apart while both are still enabled: an exit. Otherwise the pair just goes.
-    if (Current(p.first.Get(), p.firstSerial) && Current(p.second.Get(), p.secondSerial))
-      events_.push_back({Call::Exit, it->first, p.first, p.second, p.firstSerial, p.secondSerial});
-    it = pairs_.erase(it);
-  }
   std::sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
     bool ax = a.call == Call::Exit, bx = b.call == Call::Exit;
     return ax != bx ? ax : a.key < b.key;
@@ -262,43 +350,99 @@ void PhysicsSystem::FindOverlaps() {
 }
 
 void PhysicsSystem::Deliver(const Event& e) {
-  auto live = [&] {
-    return Current(e.first.Get(), e.firstSerial) && Current(e.second.Get(), e.secondSerial);
-  };
-  auto notify = [&](Collider* receiver, Collider* other) {
-    // Taken out of the member while handlers run, which could deliver again.
-    std::vector<Ref<Component>> targets = std::exchange(targets_, {});
-    auto collect = [&](GameObject* g) {
-      for (auto& c : g->components())
-        if (c.get() != g->transform()) targets.emplace_back(c.get());
-    };
-    collect(receiver->gameObject());
-    if (Rigidbody* body = receiver->attachedRigidbody();
-        body && body->gameObject() != receiver->gameObject())
-      collect(body->gameObject());
-    for (auto& ref : targets) {
-      if (!live()) break;
-      Component* c = ref.Get();
-      if (!c || !c->isActiveAndEnabled()) continue;
-      switch (e.call) {
-        case Call::Enter:
-          c->OnTriggerEnter(*other);
-          break;
-        case Call::Stay:
-          c->OnTriggerStay(*other);
-          break;
-        case Call::Exit:
-          c->OnTriggerExit(*other);
-          break;
-      }
+  for (int s = 0; s < 2; ++s) {
+    Pair* p = FindPair(e.key);
+    if (!p) return;  // ended by a handler, which told each side what was due
+    if (!Current(p->side[0].Get(), p->serial[0]) || !Current(p->side[1].Get(), p->serial[1])) {
+      ErasePair(e.key);
+      return;
     }
-    targets.clear();
-    targets_ = std::move(targets);  // keeps its memory for the next delivery
+    if (e.call == Call::Enter) p->heard[s] = Heard::Enter;
+    if (e.call == Call::Exit) p->heard[s] = Heard::Exit;
+    if (e.call == Call::Stay && p->heard[s] != Heard::Enter) continue;
+    Tell(*p, s, e.call);  // `p` may be gone afterwards
+  }
+  if (e.call == Call::Exit) ErasePair(e.key);
+}
+
+void PhysicsSystem::Tell(const Pair& p, int side, Call call) {
+  const size_t depth = deliveries_.size();
+  if (targetPool_.size() <= depth) targetPool_.resize(depth + 1);
+  Delivery d{p.key, side, call, p.side[1 - side], std::move(targetPool_[depth])};
+  auto collect = [&](GameObject* g) {
+    for (auto& c : g->components())
+      if (c.get() != g->transform()) d.targets.emplace_back(c.get());
   };
-  if (!live()) return;
-  notify(e.first.Get(), e.second.Get());
-  if (!live()) return;
-  notify(e.second.Get(), e.first.Get());
+  if (Collider* receiver = p.side[side].Get()) collect(receiver->gameObject());
+  if (GameObject* bodyObject = p.bodyObject[side].Get()) collect(bodyObject);
+  deliveries_.push_back(&d);
+  Run(d);
+  deliveries_.pop_back();
+  d.targets.clear();
+  targetPool_[depth] = std::move(d.targets);  // keeps its memory for the next delivery
+}
+
+void PhysicsSystem::Run(Delivery& d) {
+  while (!d.done && d.next < d.targets.size()) {
+    Component* c = d.targets[d.next++].Get();
+    Collider* other = d.other.Get();
+    if (!other) break;
+    if (!c || !c->isActiveAndEnabled()) continue;
+    switch (d.call) {
+      case Call::Enter:
+        c->OnTriggerEnter(*other);
+        break;
+      case Call::Stay:
+        c->OnTriggerStay(*other);
+        break;
+      case Call::Exit:
+        c->OnTriggerExit(*other);
+        break;
+    }
+  }
+  d.done = true;
+}
+
+void PhysicsSystem::EndContactsOf(Collider* c, bool sideStays) {
+  while (c->contacts_ > 0) {
+    auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
+      return p.side[0].Get() == c || p.side[1].Get() == c;
+    });
+    if (it == pairs_.end()) {
+      c->contacts_ = 0;
+      break;
+    }
+    End(it->key, c, sideStays);
+  }
+}
+
+void PhysicsSystem::End(uint64_t key, const Collider* leaving, bool leavingStays) {
+  Pair* p = FindPair(key);
+  if (!p) return;
+  Pair ended = *p;
+  ErasePair(key);
+  const int leavingSide = ended.side[0].Get() == leaving ? 0 : 1;
+  auto remains = [&](int s) { return s != leavingSide || leavingStays; };
+  // A call under way reaches the rest of its side first; a stay need not.
+  for (size_t i = 0; i < deliveries_.size(); ++i) {
+    Delivery& d = *deliveries_[i];
+    if (d.key != key || d.done) continue;
+    if (d.call != Call::Stay && remains(d.side))
+      Run(d);
+    else
+      d.done = true;
+  }
+  const bool begun = ended.heard[0] != Heard::Nothing || ended.heard[1] != Heard::Nothing;
+  for (int s = 0; s < 2; ++s)
+    if (remains(s) && begun && ended.heard[s] == Heard::Nothing) {
+      ended.heard[s] = Heard::Enter;
+      Tell(ended, s, Call::Enter);
+    }
+  for (int s = 0; s < 2; ++s)
+    if (remains(s) && ended.heard[s] == Heard::Enter) {
+      ended.heard[s] = Heard::Exit;
+      Tell(ended, s, Call::Exit);
+    }
 }
 
 std::vector<Collider*> PhysicsSystem::OverlapSphere(const glm::vec3& point, float radius,

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/BroadphaseGrid.h"
@@ -25,12 +24,26 @@ struct RaycastHit;
 // exit is delivered before any enter or stay, so a walker leaves one zone before it enters
 // the next. Each call goes to the enabled components of the trigger's object first (and of
 // its body's object, when that is another one), then to those of the other collider.
+//
+// The end of a contact, one rule: disabling either side's collider or body, deactivating
+// or destroying either object ends the contact at once (inside that call, while the
+// leaving collider still exists) with an OnTriggerExit to each side that remains. A side
+// whose object stays active (only its collider or body was switched off, or its collider
+// destroyed) hears the exit too; a side deactivated or destroyed hears nothing more. An
+// enter that has begun reaches both sides in full before that exit, even when a handler of
+// one side takes a side away, so a count kept by enter and exit is always right. A scene
+// unload drops every contact without exits.
+//
+// Static colliders (no body) that keep still are filed in a grid that lasts from step to
+// step; one that moves (a bobbing pickup) is handled with the bodies until it has stood
+// still for a while. World shapes are cached by the colliders until their transform or
+// fields change, so a still collider costs almost nothing per step.
 class PhysicsSystem : public WorldSystem {
  public:
   explicit PhysicsSystem(World&) {}
 
   void FixedStep(World& world) override;
-  void OnSceneUnload(World&) override { pairs_.clear(); }
+  void OnSceneUnload(World&) override;
 
   glm::vec3 gravity{0, -9.81f, 0};
 
@@ -51,35 +64,58 @@ class PhysicsSystem : public WorldSystem {
   struct Entry {
     Collider* collider;
     Rigidbody* body;  // nullptr: static
-    Shape shape;
-    Bounds bounds;
-  };
-  struct Pair {
-    Ref<Collider> first, second;  // the trigger side first
-    uint32_t firstSerial, secondSerial;
-    uint64_t seen;  // step in which the overlap was last found
   };
   enum class Call { Exit, Enter, Stay };
+  enum class Heard : uint8_t { Nothing, Enter, Exit };
+  struct Pair {
+    uint64_t key;
+    Ref<Collider> side[2];  // the trigger side first
+    uint32_t serial[2];
+    Ref<GameObject> bodyObject[2];  // a side's body's object when it is another one
+    Heard heard[2] = {Heard::Nothing, Heard::Nothing};
+    uint64_t seen = 0;   // step in which the overlap was last found
+    bool apart = false;  // found apart: its exit is due
+  };
   struct Event {
     Call call;
     uint64_t key;
-    Ref<Collider> first, second;
-    uint32_t firstSerial, secondSerial;
+  };
+  // One side's delivery of a call under way; the end of its contact finishes it.
+  struct Delivery {
+    uint64_t key;
+    int side;
+    Call call;
+    Ref<Collider> other;
+    std::vector<Ref<Component>> targets;
+    size_t next = 0;
+    bool done = false;
   };
 
+  Rigidbody* BodyOf(Collider* c);
   void MoveBodies(float dt);
   void Gather();
+  void Unsettle(Collider* c);
+  void FileStill();
   void BuildBodyGrid();
-  // Visits the entries whose bounds intersect `b`.
+  // Visits the entries whose bounds intersect `b`, with their index among the moving ones
+  // (-1 for one filed as still).
   template <class F>
   void Around(const Bounds& b, F&& visit) {
-    staticGrid_.Query(b, [&](int s) { visit(statics_[s]); });
-    bodyGrid_.Query(b, [&](int k) { visit(moving_[k]); });
+    stillGrid_.Query(b, [&](int s) {
+      if (Collider* c = still_[s]) visit(Entry{c, nullptr}, -1);
+    });
+    movingGrid_.Query(b, [&](int k) { visit(moving_[k], k); });
   }
   bool PushOut();
   void FindOverlaps();
+  Pair* FindPair(uint64_t key);
+  void ErasePair(uint64_t key);
   void Deliver(const Event& e);
-  void Notify(Call call, Collider& receiver, Collider& other);
+  // Tells one side of a pair (live or just ended) of a call.
+  void Tell(const Pair& p, int side, Call call);
+  void Run(Delivery& d);
+  void EndContactsOf(Collider* c, bool sideStays);
+  void End(uint64_t key, const Collider* leaving, bool leavingStays);
   bool Current(Collider* c, uint32_t serial) const;
   template <class T>
   static void AddTo(std::vector<T*>& list, T* item);
@@ -89,19 +125,27 @@ class PhysicsSystem : public WorldSystem {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   uint32_t nextSerial_ = 1;
-  std::unordered_map<uint64_t, Pair> pairs_;
+  uint32_t bodyEpoch_ = 1;   // rises whenever a body comes or goes
+  std::vector<Pair> pairs_;  // sorted by key
   uint64_t step_ = 0;
   double lastFixedTime_ = -1;
 
+  // Static colliders that stand still, filed in a grid kept from step to step. A slot of
+  // one that moved or went away is left empty until the grid is filed again.
+  std::vector<Collider*> still_;
+  int stillHoles_ = 0;
+  bool stillDue_ = false;  // some collider is ready to be filed as still
+  uint64_t stillFiledAt_ = 0;
+  BroadphaseGrid stillGrid_;
+
   // Scratch of one step, kept to reuse its memory.
-  std::vector<Entry> entries_;
-  std::vector<std::vector<int>> bodyEntries_;  // by body slot
+  std::vector<Entry> moving_;                  // bodies' colliders and moving statics
+  std::vector<std::vector<int>> bodyEntries_;  // by body slot: indices into moving_
   std::vector<bool> moved_;                    // by body slot
-  std::vector<int> statics_, moving_;          // entries without and with a body
-  std::vector<std::pair<const Collider*, Bounds>> signature_, builtSignature_;
-  BroadphaseGrid staticGrid_, bodyGrid_;
-  std::vector<Event> events_;
-  std::vector<Ref<Component>> targets_;  // the receivers of one delivery
+  BroadphaseGrid movingGrid_;
+  std::vector<Event> events_, delivering_;
+  std::vector<Delivery*> deliveries_;                    // under way, innermost last
+  std::vector<std::vector<Ref<Component>>> targetPool_;  // by delivery depth
 };
 
 }  // namespace engine

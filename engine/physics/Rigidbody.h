@@ -51,6 +51,7 @@ class Rigidbody final : public Component {
   glm::vec3 acceleration_{0};    // per second, applied over the step
   glm::vec3 velocityChange_{0};  // applied at once
   int slot_ = -1;
+  uint32_t enabledAt_ = 0;  // its object's deactivation count when it was added
 };
 
 }  // namespace engine

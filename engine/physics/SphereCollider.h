@@ -11,6 +11,9 @@ class SphereCollider : public Collider {
 
   void Serialize(Archive& a) override;
   Shape ShapeFor(const ColliderSpace& space) const override;
+
+ protected:
+  glm::vec4 ShapeFields() const override { return glm::vec4(radius, 0, 0, 0); }
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 glm::quat Transform::rotation() const {
@@ -61,7 +61,7 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  Assign(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q));
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -109,6 +109,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     w.RemoveRoot(this);
   }
   parent_ = parent;
+  Changed();
   if (parent_)
     parent_->children_.push_back(this);
   else
@@ -118,7 +119,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(rot);
     glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1);
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    Assign(localScale_, glm::vec3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)));
   }
   w.RefreshActive(gameObject(), parent_ ? parent_->gameObject()->activeInHierarchy() : true);
   return true;
@@ -182,6 +183,7 @@ void Transform::Serialize(Archive& a) {
     if (a.reading()) localRotation_ = QuatFromEuler(euler);
   }
   a("scale", localScale_);
+  if (a.reading()) Changed();
 }
 
 }  // namespace engine

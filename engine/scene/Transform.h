@@ -21,11 +21,20 @@ class Transform final : public Component {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) { Assign(localPosition_, p); }
+  void SetLocalRotation(const glm::quat& q) { Assign(localRotation_, glm::normalize(q)); }
+  void SetLocalScale(const glm::vec3& s) { Assign(localScale_, s); }
   glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = QuatFromEuler(degrees); }
+  void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+
+  // Rises whenever the world pose may have changed (this transform's local pose, or that of
+  // a parent, or the parent itself), so a cache of something placed in the world can tell
+  // it is stale without recomputing it. Never 0.
+  uint64_t worldVersion() const {
+    uint64_t v = version_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = v > t->version_ ? v : t->version_;
+    return v;
+  }
 
   // World space.
   glm::vec3 position() const;
@@ -74,6 +83,16 @@ class Transform final : public Component {
   friend class GameObject;
   friend class World;
 
+  template <class T>
+  void Assign(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
+  void Changed() { version_ = ++changes_; }
+
+  static inline uint64_t changes_ = 0;  // one clock for all, so versions compare along a chain
+  uint64_t version_ = ++changes_;
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};

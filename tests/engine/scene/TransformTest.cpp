@@ -62,3 +62,84 @@ TEST(Transform, FindWalksNamePaths) {
   b->SetActive(false);
   EXPECT_EQ(world.Find("a/b/c"), nullptr) << "Find sees active objects only";
 }
+
+TEST(Transform, WorldVersionRisesWithEveryChangeOfTheWorldPoseAndOnlyThen) {
+  struct Family {
+    engine::Transform *grand, *parent, *self, *other;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(Family& f);
+    bool rises;
+  } cases[] = {
+      {"local position",
+       [](Family& f) {
+         f.self->SetLocalPosition({1, 2, 3});
+       },
+       true},
+      {"world position",
+       [](Family& f) {
+         f.self->SetPosition({4, 0, 0});
+       },
+       true},
+      {"local rotation",
+       [](Family& f) {
+         f.self->SetLocalEulerAngles({0, 30, 0});
+       },
+       true},
+      {"world rotation",
+       [](Family& f) { f.self->SetRotation(glm::angleAxis(0.5f, glm::vec3(1, 0, 0))); }, true},
+      {"look at",
+       [](Family& f) {
+         f.self->LookAt({5, 0, 5});
+       },
+       true},
+      {"scale",
+       [](Family& f) {
+         f.self->SetLocalScale({2, 1, 1});
+       },
+       true},
+      {"parent moved",
+       [](Family& f) {
+         f.parent->SetLocalPosition({0, 1, 0});
+       },
+       true},
+      {"grandparent turned",
+       [](Family& f) {
+         f.grand->SetLocalEulerAngles({0, 90, 0});
+       },
+       true},
+      {"re-parented keeping the world pose", [](Family& f) { f.self->SetParent(f.other, true); },
+       true},
+      {"re-parented keeping the local pose", [](Family& f) { f.self->SetParent(f.other, false); },
+       true},
+      {"parent re-parented", [](Family& f) { f.parent->SetParent(f.other, false); }, true},
+      {"the same values set again",
+       [](Family& f) {
+         f.self->SetLocalPosition(f.self->localPosition());
+         f.self->SetLocalRotation(f.self->localRotation());
+         f.self->SetLocalScale(f.self->localScale());
+       },
+       false},
+      {"another object moved",
+       [](Family& f) {
+         f.other->SetLocalPosition({9, 9, 9});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world;
+    Family f;
+    f.grand = world.CreateObject("grand")->transform();
+    f.parent = world.CreateObject("parent", f.grand)->transform();
+    f.self = world.CreateObject("self", f.parent)->transform();
+    f.other = world.CreateObject("other")->transform();
+    f.other->SetLocalPosition({0, 0, 7});
+    f.self->SetLocalPosition({1, 0, 0});
+    const uint64_t before = f.self->worldVersion();
+    EXPECT_NE(before, 0u);
+    c.change(f);
+    EXPECT_EQ(f.self->worldVersion() > before, c.rises);
+  }
+}

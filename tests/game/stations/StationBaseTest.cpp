@@ -123,6 +123,54 @@ TEST_F(StationTest, BuyingRecordsTheStationAndCancelKeepsThePaidMoney) {
   EXPECT_EQ(s->enters, 1);
 }
 
+TEST_F(StationTest, APlayerWhoGoesAwayInsideTheZoneLeavesItOnce) {
+  struct Case {
+    const char* name;
+    void (*leave)(engine::GameObject* player);
+  } cases[] = {
+      {"destroyed", [](engine::GameObject* p) { p->world().DestroyImmediate(p); }},
+      {"destroyed at the end of the frame", [](engine::GameObject* p) { p->world().Destroy(p); }},
+      {"deactivated", [](engine::GameObject* p) { p->SetActive(false); }},
+      {"collider disabled",
+       [](engine::GameObject* p) { p->GetComponent<engine::SphereCollider>()->SetEnabled(false); }},
+      {"body disabled",
+       [](engine::GameObject* p) { p->GetComponent<engine::Rigidbody>()->SetEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewWorld();
+    auto* s = Station<ProbeStation>("shop", {0, 0, 0}, 1);
+    s->Initialize(true, false, 0, 0);
+    PlayerController* player = Player();
+    Frames(1);
+    MoveTo(player, {0, 0, 0});
+    Frames(2);
+    ASSERT_EQ(s->enters, 1);
+    c.leave(player->gameObject());
+    Seconds(0.5f);
+    EXPECT_EQ(s->exits, 1);
+    EXPECT_NEAR(s->trigger->transform()->localScale().x, 1, 1e-4) << "the zone shrinks back";
+  }
+}
+
+TEST_F(StationTest, APlayerWhoVanishesWhilePayingStopsThePaymentAndItIsKept) {
+  StoreMoney(100);
+  MoneyManager* wallet = Wallet();
+  auto* s = Station<ProbeStation>("shop", {0, 0, 0}, 1, 10);
+  Magazines* registry = Registry({Rec(s, false, true, 2)});
+  PlayerController* player = Player();
+  Frames(1);
+  MoveTo(player, s->purchaserGameObject->transform()->position());
+  Seconds(0.8f);
+  w().DestroyImmediate(player->gameObject());
+  const float left = wallet->Money();
+  ASSERT_LT(left, 100) << "some was paid";
+  Seconds(3);
+  EXPECT_FLOAT_EQ(wallet->Money(), left);
+  EXPECT_FALSE(s->IsBought());
+  EXPECT_EQ(registry->RecordOf(s)->moneyAdded, 2 + static_cast<int>(100 - left));
+}
+
 TEST_F(StationTest, ADisabledStationNoLongerRecordsCancelledPayments) {
   auto* s = Station<ProbeStation>("shop", {0, 0, 0}, 1, 10);
   Magazines* registry = Registry({Rec(s, false, true, 2)});
