@@ -69,7 +69,13 @@ void BroadphaseGrid::Build() {
   depth_ = std::clamp(static_cast<int>((maxZ - minZ) / cellSize_) + 1, 1, kMaxCellsPerSide);
 
   // Counting sort of the items into their cells.
-  cellStart_.assign(size_t(width_) * depth_ + 1, 0);
+  const size_t cells = size_t(width_) * depth_ + 1;
+  // Grown by doubling, so a world that keeps widening reallocates rarely.
+  if (cells > cellStart_.capacity()) {
+    cellStart_.reserve(std::max(cells, 2 * cellStart_.capacity()));
+    fill_.reserve(cellStart_.capacity());
+  }
+  cellStart_.assign(cells, 0);
   auto each = [&](auto&& visit) {
     for (int id : ids_) {
       const Bounds& b = bounds_[id];
