@@ -158,8 +158,8 @@ void BM_FixedStepThousandColliders(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepThousandColliders)->Unit(benchmark::kMicrosecond);
 
-// The same while one station swells every step (a zone's scale tween): the static grid is
-// rebuilt each step.
+// The same while one station swells every step (a zone's scale tween): that station moves
+// out of the still grid and is handled with the bodies.
 void BM_FixedStepWithAStationMoving(benchmark::State& state) {
   engine::World world;
   BuildShop(world);
