@@ -21,7 +21,7 @@ namespace test {
 // or does not come up; callers skip then.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(const char* screen = "1280x1280x24") {
     const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
     const char* xvfb = nullptr;
     for (const char* c : candidates)
@@ -37,7 +37,7 @@ class VirtualDisplay {
       struct stat st;
       if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
       std::string display = ":" + std::to_string(n);
-      const char* argv[] = {xvfb,        display.c_str(), "-screen",  "0",    "1280x1280x24",
+      const char* argv[] = {xvfb,        display.c_str(), "-screen",  "0",    screen,
                             "-nolisten", "tcp",           "-noreset", nullptr};
       posix_spawn_file_actions_t actions;
       posix_spawn_file_actions_init(&actions);
