@@ -29,7 +29,8 @@ const CLI::Validator kSeconds(
     "SECONDS ≥ 0");
 
 CLI::Validator WholeNumber(unsigned long long low, unsigned long long high) {
-  std::string range = "from " + std::to_string(low) + " to " + std::to_string(high);
+  std::string range = high == UINT64_MAX ? "≥ " + std::to_string(low)
+                                         : "from " + std::to_string(low) + " to " + std::to_string(high);
   return CLI::Validator(
       [low, high, range](std::string& text) -> std::string {
         errno = 0;
@@ -69,7 +70,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
   CLI::App cli{title + ": an idle shop game", "meadow"};
   cli.footer("Exit codes: 0 clean run, 1 a scene or the save directory cannot be used or a "
              "screenshot cannot be written, 2 no window can be opened, " +
-             std::to_string(kUsageError) + " bad options.");
+             std::to_string(kUsageError) + " bad options.\n");
   cli.set_version_flag("--version", title + " " + MEADOW_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window on a simulated clock");
   auto* secondsOption =

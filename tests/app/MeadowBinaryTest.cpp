@@ -470,4 +470,43 @@ TEST(MeadowBinary, WindowDestroyedOrKilledFromOutsideStillSavesAndExitsCleanly) 
   }
 }
 
+TEST(MeadowBinary, InstallPutsGameContentAndLauncherInThePrefixAndTheInstalledGameRuns) {
+  test::TempDir prefix, save;
+  namespace fs = std::filesystem;
+  const fs::path p = prefix.path();
+  Meadow install({"--install", MEADOW_BUILD_DIR, "--prefix", p.string()}, MEADOW_CMAKE);
+  ASSERT_EQ(install.Wait(std::chrono::seconds(120)), 0) << install.out() << install.err();
+  for (const char* file : {"bin/meadow", "share/meadow/content/scenes/main.json",
+                           "share/applications/meadow.desktop",
+                           "share/icons/hicolor/64x64/apps/meadow.png"})
+    EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
+  int w = 0, h = 0, n = 0;
+  EXPECT_TRUE(stbi_info((p / "share/icons/hicolor/64x64/apps/meadow.png").c_str(), &w, &h, &n));
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 64);
+  std::ifstream in(p / "share/applications/meadow.desktop");
+  std::string launcher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(launcher.find("Exec=" + (p / "bin/meadow").string() + "\n"), std::string::npos)
+      << launcher;
+  EXPECT_NE(launcher.find("Icon=meadow\n"), std::string::npos) << launcher;
+  if (access("/usr/bin/desktop-file-validate", X_OK) == 0) {
+    Meadow validate({(p / "share/applications/meadow.desktop").string()},
+                    "/usr/bin/desktop-file-validate");
+    EXPECT_EQ(validate.Wait(), 0) << validate.out() << validate.err();
+  }
+
+  // The installed game finds its own content, with nothing pointing it at the source tree.
+  EnvScope env;
+  env.Set("MEADOW_CONTENT", nullptr);
+  const std::string game = (p / "bin/meadow").string();
+  Meadow help({"--help"}, game);
+  ASSERT_EQ(help.Wait(), 0) << help.err();
+  EXPECT_NE(help.out().find((p / "share/meadow/content").string()), std::string::npos)
+      << help.out();
+  Meadow run({"--headless", "--seconds", "2", "--save-dir", save.path().string(), "--summary"},
+             game);
+  ASSERT_EQ(run.Wait(), 0) << run.err();
+  EXPECT_NE(run.out().find("(scene \"main\")"), std::string::npos) << run.out();
+}
+
 }  // namespace
