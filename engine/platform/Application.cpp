@@ -303,7 +303,11 @@ int Application::RunWindowed(World& world) {
   ApplySize(world, w->drawableWidth(), w->drawableHeight());
   AppEvents events(
       world, [&](bool paused) { paused ? OnFocusLost(world) : OnFocusGained(world); },
-      [&](int width, int height) { ApplySize(world, width, height); }, w->drawableHeight());
+      [&](int width, int height) {
+        ApplySize(world, width, height);
+        pausedOverlay_.quads.clear();  // laid out again for the new size
+      },
+      w->drawableHeight());
 
   // The display going away mid-run (its server, or a client killing ours) leaves no way to
   // go on: save as a quit would, then end.
