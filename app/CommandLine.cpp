@@ -68,8 +68,9 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
   bool verbose = false;
 
   CLI::App cli{title + ": an idle shop game", "meadow"};
-  cli.footer("Exit codes: 0 clean run, 1 a scene or the save directory cannot be used or a "
-             "screenshot cannot be written, 2 no window can be opened, " +
+  cli.footer("Exit codes: 0 clean run, 1 a scene, the save directory or a play script cannot "
+             "be used or a screenshot cannot be written, 2 no window can be opened, 3 progress "
+             "could not be saved, " +
              std::to_string(kUsageError) + " bad options.\n");
   cli.set_version_flag("--version", title + " " + MEADOW_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window on a simulated clock");

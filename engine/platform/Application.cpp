@@ -314,10 +314,13 @@ int Application::RunWindowed(World& world) {
   Window::SetConnectionLostHandler([this, &world, w] {
     world.BroadcastQuit();
     SavePlacement(*w);
-    SaveStore::Main().Close();
     Log::Info("The display went away; quit hooks ran");
+    const std::string problem = SaveStore::MainProblem();
+    if (!problem.empty())
+      std::fprintf(stderr, "meadow: progress could not be saved: %s\n", problem.c_str());
+    SaveStore::Main().Close();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(problem.empty() ? 0 : kSaveFailed);
   });
 
   QuitSignals signals;
