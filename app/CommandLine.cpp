@@ -29,8 +29,9 @@ const CLI::Validator kSeconds(
     "SECONDS ≥ 0");
 
 CLI::Validator WholeNumber(unsigned long long low, unsigned long long high) {
-  std::string range = high == UINT64_MAX ? "≥ " + std::to_string(low)
-                                         : "from " + std::to_string(low) + " to " + std::to_string(high);
+  std::string range = high == UINT64_MAX
+                          ? "≥ " + std::to_string(low)
+                          : "from " + std::to_string(low) + " to " + std::to_string(high);
   return CLI::Validator(
       [low, high, range](std::string& text) -> std::string {
         errno = 0;
@@ -68,10 +69,11 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
   bool verbose = false;
 
   CLI::App cli{title + ": an idle shop game", "meadow"};
-  cli.footer("Exit codes: 0 clean run, 1 a scene, the save directory or a play script cannot "
-             "be used or a screenshot cannot be written, 2 no window can be opened, 3 progress "
-             "could not be saved, " +
-             std::to_string(kUsageError) + " bad options.\n");
+  cli.footer(
+      "Exit codes: 0 clean run, 1 a scene, the save directory or a play script cannot "
+      "be used or a screenshot cannot be written, 2 no window can be opened, 3 progress "
+      "could not be saved, " +
+      std::to_string(kUsageError) + " bad options.\n");
   cli.set_version_flag("--version", title + " " + MEADOW_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window on a simulated clock");
   auto* secondsOption =

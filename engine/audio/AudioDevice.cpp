@@ -18,8 +18,7 @@ namespace {
 
 // ALSA prints every failed probe of its configuration straight to the terminal. Its
 // messages go to the log as information instead; the warning below says what matters.
-extern "C" void AlsaMessage(const char* file, int line, const char*, int, const char* format,
-                            ...) {
+extern "C" void AlsaMessage(const char* file, int line, const char*, int, const char* format, ...) {
   char text[512];
   va_list args;
   va_start(args, format);

@@ -95,8 +95,8 @@ void BuildPausedOverlay(const DrawList2D& ui, int width, int height, DrawList2D&
   style.alignX = 0.5f;
   const float unit = std::min(float(width) / 540.0f, float(height) / 960.0f);
   float y = height * 0.42f;
-  for (auto [text, size] : {std::pair{"<b>Paused</b>", 64.0f},
-                            std::pair{"Click the window to play on", 28.0f}}) {
+  for (auto [text, size] :
+       {std::pair{"<b>Paused</b>", 64.0f}, std::pair{"Click the window to play on", 28.0f}}) {
     style.pixelSize = size * unit;
     glm::vec2 extent = LayoutText(text, style, {0, 0}, nullptr);
     LayoutText(text, style, {(float(width) - extent.x) / 2, y}, &out);
@@ -252,8 +252,8 @@ int Application::RunScreenshot(World& world) {
 }
 
 std::string Application::PlacementFile() const {
-  std::filesystem::path dir =
-      options_.saveDir.empty() ? SaveStore::DefaultDirectory() : std::filesystem::path(options_.saveDir);
+  std::filesystem::path dir = options_.saveDir.empty() ? SaveStore::DefaultDirectory()
+                                                       : std::filesystem::path(options_.saveDir);
   return dir.empty() ? std::string() : (dir / "window.json").string();
 }
 
@@ -262,8 +262,7 @@ void Application::SavePlacement(const Window& window) const {
   if (file.empty() || window.placement().width <= 0) return;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-  if (!window.placement().Save(file))
-    Log::Warning("Cannot remember the window's place in " + file);
+  if (!window.placement().Save(file)) Log::Warning("Cannot remember the window's place in " + file);
 }
 
 int Application::RunWindowed(World& world) {

@@ -154,8 +154,8 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
   Window::Options fitted = options;
   if (options.hidden) fitted.fitToDisplay = false;  // offscreen pictures keep their size
   const WindowPlacement place = ChoosePlacement(fitted);
-  w->window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width,
-                                place.height, flags);
+  w->window_ =
+      SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
   if (!w->window_) {
     error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless";
     SDL_QuitSubSystem(kSubsystems);

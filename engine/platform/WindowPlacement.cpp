@@ -55,8 +55,7 @@ bool WindowPlacement::Save(const std::string& path) const {
   const std::string temp = path + ".tmp";
   {
     std::ofstream out(temp, std::ios::trunc);
-    out << nlohmann::json{{"x", x}, {"y", y}, {"width", width}, {"height", height}}.dump()
-        << "\n";
+    out << nlohmann::json{{"x", x}, {"y", y}, {"width", width}, {"height", height}}.dump() << "\n";
     if (!out.flush()) return false;
   }
   std::error_code ec;

@@ -112,7 +112,8 @@ std::string SceneFiles::ContentRoot(const std::string& fromCommandLine) {
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   std::filesystem::path dir = exe.parent_path();
-  for (const auto& candidate : {dir / "content", dir.parent_path() / "share" / "meadow" / "content"})
+  for (const auto& candidate :
+       {dir / "content", dir.parent_path() / "share" / "meadow" / "content"})
     if (std::filesystem::is_directory(candidate / "scenes", ec)) return candidate.string();
   return (dir.parent_path() / "share" / "meadow" / "content").string();
 }

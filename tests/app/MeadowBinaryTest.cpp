@@ -184,9 +184,10 @@ TEST(MeadowBinary, HelpShowsTheDefaultsAndTheExitCodes) {
   Meadow help({"--help"});
   ASSERT_EQ(help.Wait(), 0) << help.err();
   const std::string out = help.out();
-  for (std::string shown : {std::string("=540"), std::string("=960"), std::string("=loader"),
-                            (data.path() / "meadow-market").string(),
-                            std::string(MEADOW_BUILD_DIR) + "/content", std::string("64 bad options")})
+  for (std::string shown :
+       {std::string("=540"), std::string("=960"), std::string("=loader"),
+        (data.path() / "meadow-market").string(), std::string(MEADOW_BUILD_DIR) + "/content",
+        std::string("64 bad options")})
     EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
 }
 
@@ -335,15 +336,14 @@ TEST(MeadowBinary, WindowedRunEndsAfterItsSecondsOrOnSigterm) {
   EXPECT_NE(timed.out().find("in a window"), std::string::npos) << timed.out();
   EXPECT_NE(timed.out().find("quit hooks ran"), std::string::npos) << timed.out();
 
-  Meadow open(
-      {"--content", kFixtures, "--scene", "headless", "--verbose", "--save-dir", saveDir});
+  Meadow open({"--content", kFixtures, "--scene", "headless", "--verbose", "--save-dir", saveDir});
   ASSERT_TRUE(open.WaitForOutput("in a window", std::chrono::seconds(30))) << open.err();
   open.Signal(SIGTERM);
   EXPECT_EQ(open.Wait(std::chrono::seconds(30)), 0) << open.err();
   EXPECT_NE(open.out().find("quit hooks ran"), std::string::npos) << open.out();
 
-  Meadow broken({"--seconds", "1", "--content", kFixtures, "--scene", "unknown_type",
-                 "--save-dir", saveDir});
+  Meadow broken(
+      {"--seconds", "1", "--content", kFixtures, "--scene", "unknown_type", "--save-dir", saveDir});
   EXPECT_EQ(broken.Wait(), 1);
   EXPECT_NE(broken.err().find("unknown_type.json"), std::string::npos) << broken.err();
 }
@@ -417,9 +417,9 @@ TEST(MeadowBinary, WindowFitsTheScreenAndReturnsWhereThePlayerLeftIt) {
   test::VirtualDisplay display("1366x768x24");
   if (!display.ok()) GTEST_SKIP() << display.reason();
   test::TempDir save;
-  const std::vector<std::string> args = {"--seconds", "1.5", "--content", kFixtures,
-                                         "--scene", "headless", "--save-dir",
-                                         save.path().string()};
+  const std::vector<std::string> args = {
+      "--seconds", "1.5",      "--content",  kFixtures,
+      "--scene",   "headless", "--save-dir", save.path().string()};
   Meadow first(args);
   XClient x;
   ::Window w = x.FindGame();
@@ -449,8 +449,8 @@ TEST(MeadowBinary, WindowDestroyedOrKilledFromOutsideStillSavesAndExitsCleanly) 
   if (!display.ok()) GTEST_SKIP() << display.reason();
   for (bool kill : {false, true}) {
     test::TempDir save;
-    Meadow run({"--content", kFixtures, "--scene", "headless", "--save-dir",
-                save.path().string(), "--verbose"});
+    Meadow run({"--content", kFixtures, "--scene", "headless", "--save-dir", save.path().string(),
+                "--verbose"});
     ASSERT_TRUE(run.WaitForOutput("in a window", std::chrono::seconds(30))) << run.err();
     {
       XClient x;
@@ -476,9 +476,9 @@ TEST(MeadowBinary, InstallPutsGameContentAndLauncherInThePrefixAndTheInstalledGa
   const fs::path p = prefix.path();
   Meadow install({"--install", MEADOW_BUILD_DIR, "--prefix", p.string()}, MEADOW_CMAKE);
   ASSERT_EQ(install.Wait(std::chrono::seconds(120)), 0) << install.out() << install.err();
-  for (const char* file : {"bin/meadow", "share/meadow/content/scenes/main.json",
-                           "share/applications/meadow.desktop",
-                           "share/icons/hicolor/64x64/apps/meadow.png"})
+  for (const char* file :
+       {"bin/meadow", "share/meadow/content/scenes/main.json", "share/applications/meadow.desktop",
+        "share/icons/hicolor/64x64/apps/meadow.png"})
     EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
   int w = 0, h = 0, n = 0;
   EXPECT_TRUE(stbi_info((p / "share/icons/hicolor/64x64/apps/meadow.png").c_str(), &w, &h, &n));

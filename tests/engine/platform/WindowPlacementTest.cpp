@@ -34,10 +34,11 @@ TEST(WindowPlacement, FitScalesDownKeepingTheShapeAndCentres) {
 TEST(WindowPlacement, FitsInNeedsTheWholeWindowAndItsTitleBar) {
   const WindowPlacement area{0, 0, 1366, 768};
   EXPECT_TRUE((WindowPlacement{100, 40, 300, 500}).FitsIn(area));
-  for (WindowPlacement off : {WindowPlacement{100, 10, 300, 500},   // title bar above the top
-                              WindowPlacement{100, 300, 300, 500},  // bottom below the screen
-                              WindowPlacement{-5, 40, 300, 500}, WindowPlacement{1200, 40, 300, 500},
-                              WindowPlacement{100, 40, 0, 500}})
+  for (WindowPlacement off :
+       {WindowPlacement{100, 10, 300, 500},   // title bar above the top
+        WindowPlacement{100, 300, 300, 500},  // bottom below the screen
+        WindowPlacement{-5, 40, 300, 500}, WindowPlacement{1200, 40, 300, 500},
+        WindowPlacement{100, 40, 0, 500}})
     EXPECT_FALSE(off.FitsIn(area)) << off.x << "," << off.y << " " << off.width;
 }
 

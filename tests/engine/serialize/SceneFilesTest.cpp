@@ -286,7 +286,8 @@ TEST(SceneFileNames, ContentRootPrefersCommandLineThenEnvironment) {
   // The build tree links the source content beside its executables.
   std::filesystem::path found = SceneFiles::ContentRoot();
   EXPECT_EQ(found.filename(), "content");
-  EXPECT_TRUE(std::filesystem::equivalent(found, std::filesystem::path(MEADOW_SOURCE_DIR) / "content"))
+  EXPECT_TRUE(
+      std::filesystem::equivalent(found, std::filesystem::path(MEADOW_SOURCE_DIR) / "content"))
       << found;
   if (saved) setenv("MEADOW_CONTENT", keep.c_str(), 1);
 }

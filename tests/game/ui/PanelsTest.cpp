@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/feedback/FeedbackPlayer.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
-#include "engine/feedback/FeedbackPlayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/EventsHolder.h"
