@@ -4,20 +4,30 @@ PRESET ?= release
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 BUILD := build/$(PRESET)
+PREFIX ?= /usr/local
 
-.PHONY: all setup build play test bench format clean
+.PHONY: all setup configure build play install test bench format clean
 
 all: build
 
 setup:
 	@bash scripts/setup
 
-build: setup
+configure: setup
 	cmake --preset $(PRESET) >/dev/null
+
+build: configure
 	cmake --build --preset $(PRESET)
 
-play: build
+# Playing needs only the game, not the tests and benchmarks.
+play: configure
+	cmake --build --preset $(PRESET) --target meadow
 	@bash scripts/play $(BUILD)/meadow
+
+# The game, its content, a launcher and its icon under PREFIX (bin/, share/).
+install: configure
+	cmake --build --preset $(PRESET) --target meadow meadow_desktop_icon
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	ctest --preset $(PRESET)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,12 @@ bool ReadPoint(const nlohmann::json& j, glm::vec2& out) {
 }  // namespace
 
 bool PlayScript::Load(const std::string& path, PlayScript& out, std::string& error) {
+  // A directory opens as a stream on Linux and only fails (throwing) once read.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a directory, not a play script";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     error = path + ": cannot be read";

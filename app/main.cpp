@@ -1,53 +1,20 @@
-#include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/CommandLine.h"
 #include "app/PlayScript.h"
 #include "app/RunReport.h"
 #include "engine/platform/Application.h"
 #include "engine/render/DemoScene.h"
-#include "engine/serialize/SceneFiles.h"
-#include "game/core/GameInfo.h"
 
 int main(int argc, char** argv) {
-  engine::AppOptions options;
-  std::string content, playScript, report, summarize;
-  double seconds = 0;
-  uint64_t seed = 0;
-  bool demo = false;
-
-  CLI::App cli{std::string(Game::Title()) + ": an idle shop game", "meadow"};
-  cli.set_version_flag("--version", std::string(Game::Title()) + " " + MEADOW_VERSION);
-  cli.add_flag("--headless", options.headless, "Run without a window on a simulated clock");
-  auto* secondsOption = cli.add_option("--seconds", seconds, "Game seconds to run, then quit")
-                            ->check(CLI::NonNegativeNumber);
-  cli.add_option("--scene", options.scene, "First scene to load")->capture_default_str();
-  cli.add_option("--save-dir", options.saveDir, "Directory of the save file");
-  cli.add_option("--content", content, "Content root (scenes/, prefabs/, assets/)");
-  auto* seedOption =
-      cli.add_option("--seed", seed, "Seed of the random numbers (default: unseeded)");
-  cli.add_option("--screenshot", options.screenshot,
-                 "After --seconds of headless play, render one frame to this PNG and exit");
-  cli.add_option("--width", options.width, "Window or screenshot width in pixels")
-      ->check(CLI::Range(1, 8192));
-  cli.add_option("--height", options.height, "Window or screenshot height in pixels")
-      ->check(CLI::Range(1, 8192));
-  cli.add_flag("--summary", options.summary, "Print an account of the run when it ends");
-  cli.add_flag("--demo", demo, "Show the built-in render demo instead of a scene");
-  cli.add_option("--play-script", playScript,
-                 "JSON list of timed inputs: {\"t\", \"axis\": [x, y]} or {\"t\", \"pointer\": "
-                 "\"down\"|\"drag\"|\"up\", \"at\": [x, y]} (window pixels, top left)");
-  cli.add_option("--report", report, "Write a JSON report of the run to this file when it ends");
-  cli.add_option("--summarize", summarize, "Print a short account of a report file and exit");
-  CLI11_PARSE(cli, argc, argv);
-
-  if (!summarize.empty()) return RunReport::Summarize(summarize);
-
-  if (*secondsOption) options.seconds = seconds;
-  if (*seedOption) options.seed = seed;
-  options.contentDir = engine::SceneFiles::ContentRoot(content);
+  CommandLine cl;
+  if (auto exit = cl.Parse(argc, argv)) return *exit;
+  engine::AppOptions& options = cl.options;
+  const std::string &playScript = cl.playScript, &report = cl.report;
+  if (!cl.summarize.empty()) return RunReport::Summarize(cl.summarize);
 
   engine::World world;
-  if (demo) {
+  if (cl.demo) {
     engine::DemoScene::Build(world);
     options.scene.clear();  // run the demo's objects instead of loading a scene
   }

@@ -2,15 +2,43 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Log.h"
 
 namespace engine {
+namespace {
+
+// ALSA prints every failed probe of its configuration straight to the terminal. Its
+// messages go to the log as information instead; the warning below says what matters.
+extern "C" void AlsaMessage(const char* file, int line, const char*, int, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Log::Info(Str("audio: ALSA ", file ? file : "", ":", line, ": ", text));
+}
+
+void RouteAlsaMessages() {
+  // Looked up at run time: SDL loads ALSA itself, and may run without it.
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(AlsaMessage);
+  // The handle stays open: ALSA must not unload while it holds our handler.
+}
+
+}  // namespace
 
 AudioDevice& AudioDevice::Get() {
   static AudioDevice device;
@@ -18,6 +46,7 @@ AudioDevice& AudioDevice::Get() {
 }
 
 AudioDevice::AudioDevice() {
+  RouteAlsaMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("audio: no sound device (") + SDL_GetError() +
                  "); the game runs silently");
@@ -91,6 +120,20 @@ void AudioDevice::SetVolume(const Voice& v, float volume) {
 
 bool AudioDevice::Sounding(const Voice& v) const {
   return Owns(v) && Mix_Playing(v.channel);
+}
+
+void AudioDevice::HoldAll(bool hold) {
+  if (!open_) return;
+  if (hold) {
+    for (int ch = 0; ch < kChannels; ++ch)
+      if (Mix_Playing(ch) && !Mix_Paused(ch)) {
+        Mix_Pause(ch);
+        held_.push_back(ch);
+      }
+  } else {
+    for (int ch : held_) Mix_Resume(ch);
+    held_.clear();
+  }
 }
 
 void AudioDevice::SetMuted(bool muted) {

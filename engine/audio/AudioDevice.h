@@ -43,6 +43,9 @@ class AudioDevice {
   // Silences every channel without stopping anything (the game's sound switch).
   void SetMuted(bool muted);
   bool muted() const { return muted_; }
+  // Holds every sounding channel while the game is paused (focus elsewhere) and lets the
+  // same ones go on after; voices the game paused itself stay paused.
+  void HoldAll(bool hold);
 
  private:
   AudioDevice();
@@ -50,6 +53,7 @@ class AudioDevice {
 
   bool open_ = false;
   bool muted_ = false;
+  std::vector<int> held_;  // channels HoldAll paused
   uint64_t nextSerial_ = 0;
   std::vector<uint64_t> owners_;  // serial of the voice on each channel
 };

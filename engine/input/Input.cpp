@@ -37,6 +37,10 @@ bool Axis(std::string_view name, bool raw, float& out) {
   InputState& s = State();
   if (name == "Horizontal" || name == "Vertical") {
     int i = name == "Horizontal" ? 0 : 1;
+    if (s.axesBlocked) {
+      out = 0;
+      return true;
+    }
     out = Stronger(raw ? s.keys[i] : s.smoothed[i], DeadZone(s.stick[i]));
     return true;
   }
@@ -60,6 +64,13 @@ bool ButtonIn(const std::array<bool, InputState::kButtons>& buttons, int b) {
 }
 
 }  // namespace
+
+void Input::SetMoveAxesBlocked(bool blocked) {
+  InputState::Get().axesBlocked = blocked;
+}
+bool Input::moveAxesBlocked() {
+  return InputState::Get().axesBlocked;
+}
 
 float Input::GetAxis(std::string_view name) {
   float v;

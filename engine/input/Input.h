@@ -46,6 +46,11 @@ class Input {
   static void SetScreenSize(int width, int height);
   static glm::ivec2 screenSize();
 
+  // While set, "Horizontal" and "Vertical" read 0 (keys and stick alike): a window that
+  // takes the input keeps the keyboard and the controller from walking the world behind it.
+  static void SetMoveAxesBlocked(bool blocked);
+  static bool moveAxesBlocked();
+
   static InputFeed& Feed();
 };
 

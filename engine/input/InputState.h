@@ -55,6 +55,7 @@ class InputState {
   glm::vec2 smoothed{0};  // keyboard axes after smoothing
   glm::ivec2 screen{1280, 720};
   bool simulateMouse = true;
+  bool axesBlocked = false;                        // see Input::SetMoveAxesBlocked
   int primaryFinger = -1;                          // the finger that drives the mouse
   std::set<std::string, std::less<>> unknownAxes;  // reported once each
 

@@ -19,6 +19,9 @@ struct AppOptions {
   std::optional<uint64_t> seed;
   // Window size in screen points, or the screenshot's size in pixels.
   int width = 540, height = 960;
+  // A window of the given size (still scaled down to fit the screen) instead of the
+  // remembered one.
+  bool windowSizeGiven = false;
   // Renders one frame to this PNG after `seconds` of headless frames, then exits.
   std::string screenshot;
   // Prints an account of the run when it ends (see Application::SetRunSummary).

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "engine/audio/AudioDevice.h"
@@ -13,10 +15,12 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/InputBridge.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Bitmaps.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/save/SaveStore.h"
 #include "engine/serialize/SceneFiles.h"
+#include "engine/ui/IconAtlas.h"
 #include "engine/ui/UIPointerInput.h"
 #include "engine/ui/UISystem.h"
 
@@ -77,6 +81,28 @@ class AppEvents : public InputBridge {
   std::function<void(bool)> pause_;
   std::function<void(int, int)> resize_;
 };
+
+// What a paused window shows: the last frame's UI under a dimming veil, and why it stands
+// still.
+void BuildPausedOverlay(const DrawList2D& ui, int width, int height, DrawList2D& out) {
+  out.quads = ui.quads;
+  Quad2D veil;
+  veil.min = {0, 0};
+  veil.max = {float(width), float(height)};
+  veil.color = Color(0.05f, 0.07f, 0.1f, 0.55f);
+  out.quads.push_back(veil);
+  TextStyle style;
+  style.alignX = 0.5f;
+  const float unit = std::min(float(width) / 540.0f, float(height) / 960.0f);
+  float y = height * 0.42f;
+  for (auto [text, size] :
+       {std::pair{"<b>Paused</b>", 64.0f}, std::pair{"Click the window to play on", 28.0f}}) {
+    style.pixelSize = size * unit;
+    glm::vec2 extent = LayoutText(text, style, {0, 0}, nullptr);
+    LayoutText(text, style, {(float(width) - extent.x) / 2, y}, &out);
+    y += extent.y + 12 * unit;
+  }
+}
 
 }  // namespace
 
@@ -178,15 +204,34 @@ int Application::RunScreenshot(World& world) {
   // The scene is laid out for the picture's size from its first frame on.
   ApplySize(world, options_.width, options_.height);
   if (!LoadFirstScene(world)) return 1;
-  // Without --seconds the picture is of the first frame, never of a run without end; one
-  // frame always runs so the layout and the UI's draw list exist.
-  if (!options_.seconds) options_.seconds = 0;
+  // Without --seconds the picture is of the first frame the player would see: a loader
+  // scene is played through to the first frame of the scene it hands over to. One frame
+  // always runs, so the layout and the UI's draw list exist.
+  const bool untilShown = !options_.seconds;
+  if (untilShown) options_.seconds = 0;
   int64_t done = 0;
   bool ok = StepHeadless(world, done);
   if (ok && done == 0) {
     world.Frame(kFrameTime);
     ++done;
     ok = !sceneFailed_;
+  }
+  if (untilShown) {
+    const int64_t limit = done + std::llround(kLoaderWait / kFrameTime);
+    while (ok && world.sceneChangeExpected() && done < limit) {
+      world.Frame(kFrameTime);
+      ++done;
+      ok = !sceneFailed_;
+    }
+    if (ok && world.sceneChangeExpected()) {
+      std::fprintf(stderr, "meadow: %s did not move on to another scene within %g s\n",
+                   SceneLabel().c_str(), double(kLoaderWait));
+      ok = false;
+    } else if (ok && world.sceneName() != options_.scene) {
+      world.Frame(kFrameTime);  // the new scene's first frame: started and laid out
+      ++done;
+      ok = !sceneFailed_;
+    }
   }
   // The picture needs no sound, and the mixer must be closed before SDL shuts down with
   // the screenshot's own window.
@@ -206,10 +251,28 @@ int Application::RunScreenshot(World& world) {
   return 0;
 }
 
+std::string Application::PlacementFile() const {
+  std::filesystem::path dir = options_.saveDir.empty() ? SaveStore::DefaultDirectory()
+                                                       : std::filesystem::path(options_.saveDir);
+  return dir.empty() ? std::string() : (dir / "window.json").string();
+}
+
+void Application::SavePlacement(const Window& window) const {
+  const std::string file = PlacementFile();
+  if (file.empty() || window.placement().width <= 0) return;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  if (!window.placement().Save(file)) Log::Warning("Cannot remember the window's place in " + file);
+}
+
 int Application::RunWindowed(World& world) {
   Window::Options wo;
   wo.width = options_.width;
   wo.height = options_.height;
+  // The player's last size and place, unless the command line asked for a size.
+  if (!options_.windowSizeGiven && !PlacementFile().empty())
+    wo.placement = WindowPlacement::Load(PlacementFile());
+  wo.iconSize = IconAtlas::Pixels("app", wo.icon);
   std::string error;
   std::unique_ptr<Window> window = Window::Create(wo, error);
   if (!window) {
@@ -226,6 +289,7 @@ int Application::RunWindowed(World& world) {
   struct Teardown {
     RenderSystem& rs;
     ~Teardown() {
+      Window::SetConnectionLostHandler({});
       rs.SetOverlay(nullptr);
       rs.DetachContext();
       Haptics::SetRumbleOutput({});
@@ -238,7 +302,25 @@ int Application::RunWindowed(World& world) {
   ApplySize(world, w->drawableWidth(), w->drawableHeight());
   AppEvents events(
       world, [&](bool paused) { paused ? OnFocusLost(world) : OnFocusGained(world); },
-      [&](int width, int height) { ApplySize(world, width, height); }, w->drawableHeight());
+      [&](int width, int height) {
+        ApplySize(world, width, height);
+        pausedOverlay_.quads.clear();  // laid out again for the new size
+      },
+      w->drawableHeight());
+
+  // The display going away mid-run (its server, or a client killing ours) leaves no way to
+  // go on: save as a quit would, then end.
+  Window::SetConnectionLostHandler([this, &world, w] {
+    world.BroadcastQuit();
+    SavePlacement(*w);
+    Log::Info("The display went away; quit hooks ran");
+    const std::string problem = SaveStore::MainProblem();
+    if (!problem.empty())
+      std::fprintf(stderr, "meadow: progress could not be saved: %s\n", problem.c_str());
+    SaveStore::Main().Close();
+    std::fflush(nullptr);
+    std::_Exit(problem.empty() ? 0 : kSaveFailed);
+  });
 
   QuitSignals signals;
   quitSignal = 0;
@@ -256,19 +338,30 @@ int Application::RunWindowed(World& world) {
     auto now = clock::now();
     float delta = std::chrono::duration<float>(now - last).count();
     last = now;
-    if (w->minimized()) {
-      // Nothing to show, and the game is paused; wait without spinning.
+    elapsed += delta;  // --seconds in a window is real time, paused or not
+    if (limit >= 0 && elapsed >= limit) break;
+    if (w->minimized() || paused_) {
+      // The game stands still: nothing to show when minimised, the paused frame when the
+      // focus is elsewhere. Wait without spinning.
+      if (!w->minimized()) {
+        if (pausedOverlay_.quads.empty())
+          BuildPausedOverlay(world.System<UISystem>().drawList(), w->drawableWidth(),
+                             w->drawableHeight(), pausedOverlay_);
+        rs.SetOverlay(&pausedOverlay_);
+        rs.Render();
+        rs.SetOverlay(&world.System<UISystem>().drawList());
+        w->Present();
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      last = clock::now();
       continue;
     }
-    elapsed += delta;
-    if (limit >= 0 && elapsed >= limit) break;
+    pausedOverlay_.quads.clear();
     world.Frame(std::min(delta, kMaxFrameDelta));
     ++frames;
     w->Present(world.time().targetFrameRate);
   }
   world.BroadcastQuit();
+  SavePlacement(*w);
   if (sceneFailed_) return 1;
   Log::Info(Str("Quit after ", frames, " frames (", elapsed, " s); quit hooks ran"));
   PrintSummary(world, frames);
@@ -292,12 +385,14 @@ void Application::PrintSummary(World& world, int64_t frames) {
 void Application::OnFocusLost(World& world) {
   if (paused_) return;
   paused_ = true;
+  AudioDevice::Get().HoldAll(true);
   world.BroadcastPause(true);
 }
 
 void Application::OnFocusGained(World& world) {
   if (!paused_) return;
   paused_ = false;
+  AudioDevice::Get().HoldAll(false);
   world.BroadcastPause(false);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/platform/AppOptions.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ class Application {
   // A windowed frame never advances the clock by more than this: a stall (a dragged
   // window, a debugger) must not turn into a burst of catch-up simulation.
   static constexpr float kMaxFrameDelta = 1.0f / 3.0f;
+  // A screenshot without --seconds waits this long (game time) for a loader to hand over.
+  static constexpr float kLoaderWait = 30.0f;
 
   // Prints what a run achieved; the game installs its own (money, stations, items).
   using RunSummary = std::function<void(World&)>;
@@ -32,7 +35,8 @@ class Application {
   // An empty scene name runs whatever the world already holds.
   int Run(World& world);
 
-  // Focus changes of the window (or the device) pause and resume the game.
+  // Focus changes of the window (or the device) pause and resume the game: no frames run
+  // (a window shows the paused frame), sounds hold, and OnApplicationPause is broadcast.
   void OnFocusLost(World& world);
   void OnFocusGained(World& world);
   bool paused() const { return paused_; }
@@ -56,10 +60,14 @@ class Application {
   // Keeps the renderer, the screen, the input model and the UI at one size.
   void ApplySize(World& world, int width, int height);
   void PrintSummary(World& world, int64_t frames);
+  // The window's last place is kept beside the save.
+  std::string PlacementFile() const;
+  void SavePlacement(const class Window& window) const;
 
   AppOptions options_;
   bool paused_ = false;
   bool sceneFailed_ = false;
+  DrawList2D pausedOverlay_;
 };
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -34,20 +37,100 @@ int MouseButton(Uint8 sdl) {
       return 0;
   }
 }
+WindowPlacement UsableArea(int display) {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0)
+    return {};
+  return {r.x, r.y, r.w, r.h};
+}
+
+// The remembered place when a display still holds it, else the asked-for size fitted to
+// the first display (or, unfitted, centred by SDL).
+WindowPlacement ChoosePlacement(const Window::Options& o) {
+  const int displays = std::max(1, SDL_GetNumVideoDisplays());
+  if (o.placement)
+    for (int d = 0; d < displays; ++d)
+      if (o.placement->FitsIn(UsableArea(d))) return *o.placement;
+  int w = o.placement ? o.placement->width : o.width;
+  int h = o.placement ? o.placement->height : o.height;
+  WindowPlacement area = UsableArea(0);
+  if (!o.fitToDisplay || area.width <= 0 || area.height <= 0)
+    return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), std::max(1, w),
+            std::max(1, h)};
+  return WindowPlacement::Fit(w, h, area);
+}
+
+std::function<void()>& ConnectionLostHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+std::string DisplayName() {
+  const char* d = std::getenv("DISPLAY");
+  return d ? d : "";
+}
+
 }  // namespace
+
+// Xlib's default handlers end the process on the first error, with nothing saved. A
+// window destroyed by someone else only fails the requests made on it: the game quits
+// through its usual path. A broken connection cannot be survived; the handler saves.
+struct WindowX11 {
+  static int OnError(Display*, XErrorEvent* e) {
+    for (Window* w : OpenWindows())
+      if (w->xWindow_ != 0 && e->resourceid == w->xWindow_) w->lost_ = true;
+    return 0;
+  }
+  static int OnConnectionLost(Display*) {
+    static bool running = false;
+    if (!running) {
+      running = true;
+      std::fprintf(stderr, "meadow: lost the connection to the display %s\n",
+                   DisplayName().c_str());
+      if (ConnectionLostHandler()) ConnectionLostHandler()();
+    }
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+};
+
+void Window::SetConnectionLostHandler(std::function<void()> handler) {
+  ConnectionLostHandler() = std::move(handler);
+}
 
 std::unique_ptr<Window> Window::Create(const Options& options, std::string& error) {
   // Without a display SDL would fall back to its offscreen driver and run an invisible
   // game; only offscreen work (screenshots) may use that.
-  bool noDisplay =
-      !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+  const char* driverEnv = std::getenv("SDL_VIDEODRIVER");
+  const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+  bool noDisplay = !driverEnv && DisplayName().empty() && !wayland;
   if (noDisplay && !options.hidden) {
     error = "no display available (DISPLAY is not set); run with --headless";
     return nullptr;
   }
-  if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // An X display that nobody answers on (a stale DISPLAY) is told in one line, before SDL
+  // tries every other video back-end and each of them complains in its own words.
+  const bool x11 = driverEnv ? std::string(driverEnv) == "x11" : !wayland && !noDisplay;
+  if (x11) {
+    ::Display* probe = XOpenDisplay(nullptr);
+    if (!probe) {
+      if (options.hidden) {
+        noDisplay = true;  // offscreen work can still go on without it
+      } else {
+        error = DisplayName().empty()
+                    ? "no display available (DISPLAY is not set); run with --headless"
+                    : "no display available: nothing answers on DISPLAY=" + DisplayName() +
+                          "; run with --headless";
+        return nullptr;
+      }
+    } else {
+      XCloseDisplay(probe);
+    }
+  }
+  const char* hint = noDisplay ? "offscreen" : (x11 && !driverEnv ? "x11" : nullptr);
+  if (hint) SDL_SetHint(SDL_HINT_VIDEODRIVER, hint);
   int failed = SDL_InitSubSystem(kSubsystems);
-  if (noDisplay) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // only for this window
+  if (hint) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // only for this window
   if (failed != 0) {
     error = std::string("no display available (") + SDL_GetError() + "); run with --headless";
     return nullptr;
@@ -68,9 +151,11 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   std::unique_ptr<Window> w(new Window());
+  Window::Options fitted = options;
+  if (options.hidden) fitted.fitToDisplay = false;  // offscreen pictures keep their size
+  const WindowPlacement place = ChoosePlacement(fitted);
   w->window_ =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       std::max(1, options.width), std::max(1, options.height), flags);
+      SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
   if (!w->window_) {
     error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless";
     SDL_QuitSubSystem(kSubsystems);
@@ -88,7 +173,20 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
   // Adaptive vsync first, plain vsync if the driver refuses it.
   if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  if (options.iconSize > 0 &&
+      options.icon.size() == size_t(options.iconSize) * size_t(options.iconSize) * 4) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(options.icon.data()), options.iconSize, options.iconSize, 32,
+        options.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+      SDL_SetWindowIcon(w->window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  w->WatchX11();
+  if (!options.hidden && place.x != int(SDL_WINDOWPOS_CENTERED)) w->SettlePosition(place);
   w->RefreshSize();
+  w->RefreshPlacement();
   for (int i = 0; i < SDL_NumJoysticks() && !w->gamepad_; ++i) w->OpenGamepad(i, nullptr);
   w->lastPresent_ = std::chrono::steady_clock::now();
   OpenWindows().push_back(w.get());
@@ -100,6 +198,10 @@ Window::~Window() {
   if (gamepad_) SDL_GameControllerClose(gamepad_);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  // Requests on a window destroyed from outside fail only when their answers are read; read
+  // them now, while the handler that ignores them is in place (SDL puts Xlib's own back,
+  // which ends the process, before it closes the display).
+  if (xDisplay_) XSync(static_cast<::Display*>(xDisplay_), False);
   SDL_QuitSubSystem(kSubsystems);
   // The last user of SDL also releases its global state (the session bus connection).
   if (SDL_WasInit(0) == 0) SDL_Quit();
@@ -107,6 +209,46 @@ Window::~Window() {
 
 void Window::MakeCurrent() {
   SDL_GL_MakeCurrent(window_, context_);
+}
+
+void Window::WatchX11() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  xWindow_ = info.info.x11.window;
+  xDisplay_ = info.info.x11.display;
+  // Kept for the life of the process: the failures of requests on a destroyed window
+  // arrive later, even while SDL shuts down.
+  XSetErrorHandler(WindowX11::OnError);
+  XSetIOErrorHandler(WindowX11::OnConnectionLost);
+}
+
+void Window::SettlePosition(const WindowPlacement& wanted) {
+  // A window manager frames the window after it is shown, and many place the frame, not
+  // the inside, where it was asked: the inside then sits a title bar lower than planned
+  // (and a remembered place would creep down every run). Wait briefly for the frame, then
+  // put the inside where it belongs and keep the title bar on the display.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int i = 0; i < 25; ++i) {
+    SDL_PumpEvents();  // queues the events; none is lost
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  WindowPlacement area = UsableArea(std::max(0, SDL_GetWindowDisplayIndex(window_)));
+  int y = wanted.y;
+  if (area.height > 0 && y - top < area.y) y = area.y + top;
+  int x = 0, now = 0;
+  SDL_GetWindowPosition(window_, &x, &now);
+  if (x != wanted.x || now != y) SDL_SetWindowPosition(window_, wanted.x, y);
+}
+
+void Window::RefreshPlacement() {
+  // A minimised or maximised window is not where the player left it to come back to.
+  if (SDL_GetWindowFlags(window_) &
+      (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))
+    return;
+  SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
+  SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
 }
 
 void Window::RefreshSize() {
@@ -154,8 +296,12 @@ void Window::PumpEvents(WindowEvents* sink) {
           case SDL_WINDOWEVENT_MAXIMIZED:
             minimized_ = false;
             break;
+          case SDL_WINDOWEVENT_MOVED:
+            RefreshPlacement();
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             RefreshSize();
+            RefreshPlacement();
             if (drawableW_ > 0 && drawableH_ > 0) out.OnResize(drawableW_, drawableH_);
             break;
           default:
@@ -234,6 +380,7 @@ void Window::PumpEvents(WindowEvents* sink) {
         break;
     }
   }
+  if (lost_) out.OnQuit();  // gone from outside: quit as if closed, so the save is written
 }
 
 void Window::Present(int targetFrameRate) {
@@ -244,7 +391,7 @@ void Window::Present(int targetFrameRate) {
     auto due = lastPresent_ + frame;
     if (clock::now() < due) std::this_thread::sleep_until(due);
   }
-  SDL_GL_SwapWindow(window_);
+  if (!lost_) SDL_GL_SwapWindow(window_);
   lastPresent_ = clock::now();
 }
 

@@ -85,9 +85,13 @@ std::vector<uint8_t> Screenshot::Render(World& world, int width, int height, std
 bool Screenshot::Capture(World& world, const std::string& path, int width, int height,
                          std::string& error) {
   std::vector<uint8_t> pixels = Render(world, width, height, error);
-  if (pixels.empty()) return false;
-  if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4)) {
-    error = "cannot write the screenshot to " + path;
+  return !pixels.empty() && WritePng(path, width, height, pixels, error);
+}
+
+bool Screenshot::WritePng(const std::string& path, int width, int height,
+                          const std::vector<uint8_t>& rgba, std::string& error) {
+  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    error = "cannot write the picture to " + path;
     return false;
   }
   return true;

@@ -16,6 +16,9 @@ class Screenshot {
   static std::vector<uint8_t> Render(World& world, int width, int height, std::string& error);
   static bool Capture(World& world, const std::string& path, int width, int height,
                       std::string& error);
+  // Writes RGBA pixels, rows top first, as a PNG; false with a message on failure.
+  static bool WritePng(const std::string& path, int width, int height,
+                       const std::vector<uint8_t>& rgba, std::string& error);
 };
 
 }  // namespace engine

@@ -551,6 +551,7 @@ bool World::LoadSceneNow(const std::string& name, std::string* error) {
     message = "no scene loader is installed";
   } else {
     ClearScene();
+    sceneChangeExpected_ = false;
     if (sceneLoader_(*this, name, message)) {
       sceneName_ = name;
       return true;

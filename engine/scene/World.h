@@ -102,6 +102,10 @@ class World {
   // Loads at once; false with the loader's message when the scene cannot be loaded.
   bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
   const std::string& sceneName() const { return sceneName_; }
+  // A scene that hands over to another after a while (a loader) says so, and offscreen
+  // pictures wait for the scene the player will see. Every load clears it.
+  void ExpectSceneChange() { sceneChangeExpected_ = true; }
+  bool sceneChangeExpected() const { return sceneChangeExpected_; }
   // Destroys every object that does not survive scene loads.
   void ClearScene();
 
@@ -208,6 +212,7 @@ class World {
   SceneLoader sceneLoader_;
   std::string sceneName_;
   std::string pendingScene_;
+  bool sceneChangeExpected_ = false;
   bool inFrame_ = false;
   bool quitRequested_ = false;
 };

@@ -106,7 +106,16 @@ bool SceneFiles::IsPlainName(std::string_view name) {
 std::string SceneFiles::ContentRoot(const std::string& fromCommandLine) {
   if (!fromCommandLine.empty()) return fromCommandLine;
   if (const char* env = std::getenv("MEADOW_CONTENT"); env && *env) return env;
-  return MEADOW_SOURCE_DIR "/content";
+  // Beside the executable: a build tree links content/ there, an installed game keeps it
+  // in its share/ folder. No path of the machine that built it is compiled in.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  std::filesystem::path dir = exe.parent_path();
+  for (const auto& candidate :
+       {dir / "content", dir.parent_path() / "share" / "meadow" / "content"})
+    if (std::filesystem::is_directory(candidate / "scenes", ec)) return candidate.string();
+  return (dir.parent_path() / "share" / "meadow" / "content").string();
 }
 
 uint64_t SceneFiles::DerivedId(std::string_view key) {

@@ -50,7 +50,8 @@ class SceneFiles {
   // Letters, digits, '_' and '-' only: a name can never leave the content root.
   static bool IsPlainName(std::string_view name);
 
-  // --content DIR when given, else $MEADOW_CONTENT, else the source tree's content/.
+  // --content DIR when given, else $MEADOW_CONTENT, else content/ beside the executable
+  // (a build tree), else ../share/meadow/content from it (an installed game).
   static std::string ContentRoot(const std::string& fromCommandLine = {});
 
   // The identity of a scene object without an explicit id, from "scene:path".

@@ -108,6 +108,15 @@ void Speaker(Painter& p) {
                                              Rgb(0xeeeeee));
 }
 
+void Rose(Painter& p) {
+  p(Segment({32, 34}, {32, 60}, 2.5f), Rgb(0x2e8b3a))(Ellipse({40, 48}, {8, 4}), Rgb(0x3fa34d));
+  for (int i = 0; i < 5; ++i) {
+    float a = i * 6.2832f / 5 - 1.5708f;
+    p(Circle(vec2(32, 24) + vec2(std::cos(a), std::sin(a)) * 10.0f, 9), Rgb(0xc8102e));
+  }
+  p(Circle({32, 24}, 8), Rgb(0xe8334a))(Ring({32, 24}, 4, 1.2f), Rgb(0x9e0b22));
+}
+
 using Draw = void (*)(Painter&);
 struct IconDef {
   const char* name;
@@ -119,16 +128,7 @@ const IconDef kIcons[] = {
      [](Painter& p) {
        Coin(p, {32, 32}, 27);
      }},
-    {"rose",
-     [](Painter& p) {
-       p(Segment({32, 34}, {32, 60}, 2.5f), Rgb(0x2e8b3a))(Ellipse({40, 48}, {8, 4}),
-                                                           Rgb(0x3fa34d));
-       for (int i = 0; i < 5; ++i) {
-         float a = i * 6.2832f / 5 - 1.5708f;
-         p(Circle(vec2(32, 24) + vec2(std::cos(a), std::sin(a)) * 10.0f, 9), Rgb(0xc8102e));
-       }
-       p(Circle({32, 24}, 8), Rgb(0xe8334a))(Ring({32, 24}, 4, 1.2f), Rgb(0x9e0b22));
-     }},
+    {"rose", Rose},
     {"chamomile",
      [](Painter& p) {
        for (int i = 0; i < 12; ++i) {
@@ -275,6 +275,12 @@ const IconDef kIcons[] = {
        p(Segment({5, 26}, {5, 38}, 2), Rgb(0xeeeeee))(Segment({59, 26}, {59, 38}, 2),
                                                       Rgb(0xeeeeee));
      }},
+    // The game's own icon: the window's, and the one installed for the desktop.
+    {"app",
+     [](Painter& p) {
+       p(Box({32, 32}, {31, 31}, 12), Rgb(0x8cc46a))(Box({32, 32}, {27, 27}, 9), Rgb(0xbfe3f2));
+       Rose(p);
+     }},
 };
 
 }  // namespace
@@ -310,6 +316,20 @@ void IconAtlas::Paint() {
     ++cell;
   }
   ++b.version;
+}
+
+int IconAtlas::Pixels(std::string_view name, std::vector<uint8_t>& rgba) {
+  IconAtlas& atlas = Get();
+  auto it = std::find(atlas.order_.begin(), atlas.order_.end(), name);
+  if (it == atlas.order_.end()) return 0;
+  const int cell = int(it - atlas.order_.begin());
+  const Bitmap& b = Bitmaps::Get(Texture2D::Icons);
+  const int x0 = (cell % kColumns) * kCell, y0 = (cell / kColumns) * kCell;
+  rgba.resize(size_t(kCell) * kCell * 4);
+  for (int y = 0; y < kCell; ++y)
+    std::copy_n(&b.pixels[(size_t(y0 + y) * kAtlas + x0) * 4], kCell * 4,
+                &rgba[size_t(y) * kCell * 4]);
+  return kCell;
 }
 
 const IconRect* IconAtlas::Find(std::string_view name) {

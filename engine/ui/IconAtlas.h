@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ class IconAtlas {
   // The uv rectangle of a named icon; nullptr when there is none.
   static const IconRect* Find(std::string_view name);
   static std::vector<std::string> Names();
+  // Copies a named icon's square of RGBA pixels, rows top down; returns its side in pixels,
+  // 0 when there is no such icon.
+  static int Pixels(std::string_view name, std::vector<uint8_t>& rgba);
 
   // The icon name at an index of a sprite set; nullptr outside the set.
   static const std::string* SpriteName(int set, int index);

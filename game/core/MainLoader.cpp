@@ -7,6 +7,7 @@ MEADOW_COMPONENT(MainLoader);
 
 void MainLoader::Start() {
   InitializeEvent.Invoke();
+  world().ExpectSceneChange();
   engine::StartRoutine(this, LoadAfterDelay());
 }
 

@@ -7,11 +7,13 @@ MEADOW_COMPONENT(LoseUI);
 MEADOW_METHOD(LoseUI, ShowLosePanel);
 
 void LoseUI::OnEnable() {
+  UIPanel::OnEnable();
   if (auto* events = EventsHolder::Instance())
     _token = events->LoseEvent.AddListener([this](const engine::EventArg&) { ShowLosePanel(); });
 }
 
 void LoseUI::OnDisable() {
+  UIPanel::OnDisable();
   if (auto* events = EventsHolder::Instance()) events->LoseEvent.RemoveListener(_token);
 }
 

@@ -14,6 +14,7 @@ class SettingsUI : public UIPanel {
 
   void LoadSettings();
   void ShowPopUP();
+  void CloseByKey() override { ShowPopUP(); }
   void ToggleVibration();
   void ToggleSound();
   void ApplySettings();

@@ -2,6 +2,15 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/ui/UIPanels.h"
+
+void UIPanel::OnEnable() {
+  world().System<UIPanels>().Add(this);
+}
+
+void UIPanel::OnDisable() {
+  if (auto* panels = world().FindSystem<UIPanels>()) panels->Remove(this);
+}
 
 void UIPanel::GetCanvasGroup() {
   _panel = gameObject()->GetComponent<engine::PanelGroup>();
@@ -11,8 +20,13 @@ bool UIPanel::IsOpen() const {
   return _panel && _panel->alpha > 0;
 }
 
+bool UIPanel::TakesInput() const {
+  return IsOpen() && _panel->blocksInput;
+}
+
 float UIPanel::BeginSwitch() {
   const bool open = IsOpen();
+  if (!open) _openedAt = world().System<UIPanels>().NextOpening();
   _panel->interactable = !open;
   _panel->blocksInput = !open;
   return open ? 0.0f : 1.0f;

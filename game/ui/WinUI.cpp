@@ -12,11 +12,13 @@ MEADOW_COMPONENT(WinUI);
 MEADOW_METHOD(WinUI, ShowWinPanel);
 
 void WinUI::OnEnable() {
+  UIPanel::OnEnable();
   if (auto* events = EventsHolder::Instance())
     _token = events->WinEvent.AddListener([this](const engine::EventArg&) { ShowWinPanel(); });
 }
 
 void WinUI::OnDisable() {
+  UIPanel::OnDisable();
   if (auto* events = EventsHolder::Instance()) events->WinEvent.RemoveListener(_token);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -21,7 +22,7 @@ namespace test {
 // or does not come up; callers skip then.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(const char* screen = "1280x1280x24") {
     const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
     const char* xvfb = nullptr;
     for (const char* c : candidates)
@@ -37,7 +38,7 @@ class VirtualDisplay {
       struct stat st;
       if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
       std::string display = ":" + std::to_string(n);
-      const char* argv[] = {xvfb,        display.c_str(), "-screen",  "0",    "1280x1280x24",
+      const char* argv[] = {xvfb,        display.c_str(), "-screen",  "0",    screen,
                             "-nolisten", "tcp",           "-noreset", nullptr};
       posix_spawn_file_actions_t actions;
       posix_spawn_file_actions_init(&actions);
@@ -53,6 +54,8 @@ class VirtualDisplay {
       auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (std::chrono::steady_clock::now() < until) {
         if (stat(sock.c_str(), &st) == 0) {
+          Keep("DISPLAY");
+          Keep("SDL_VIDEODRIVER");
           setenv("DISPLAY", display.c_str(), 1);
           setenv("SDL_VIDEODRIVER", "x11", 1);
           ok_ = true;
@@ -74,7 +77,18 @@ class VirtualDisplay {
   const std::string& reason() const { return reason_; }
 
  private:
+  // Remembers a variable's value, put back when the display stops.
+  void Keep(const char* name) {
+    const char* v = std::getenv(name);
+    saved_.push_back({name, v ? v : "", v != nullptr});
+  }
   void Stop() {
+    for (const Saved& s : saved_)
+      if (s.set)
+        setenv(s.name.c_str(), s.value.c_str(), 1);
+      else
+        unsetenv(s.name.c_str());
+    saved_.clear();
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
@@ -82,6 +96,11 @@ class VirtualDisplay {
     pid_ = -1;
     ok_ = false;
   }
+  struct Saved {
+    std::string name, value;
+    bool set;
+  };
+  std::vector<Saved> saved_;
   pid_t pid_ = -1;
   bool ok_ = false;
   std::string reason_;

@@ -1,7 +1,13 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "engine/platform/Application.h"
 #include "engine/serialize/Archive.h"
+#include "tests/engine/save/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
 
 using engine::Application;
 using engine::AppOptions;
@@ -87,6 +93,74 @@ TEST(Application, FocusChangesBroadcastPauseOncePerChange) {
   app.OnFocusGained(world);
   app.OnFocusGained(world);
   EXPECT_EQ(journal.pauses, (std::vector<bool>{true, false}));
+}
+
+using Clock = std::chrono::steady_clock;
+
+struct FocusJournal {
+  struct Pause {
+    bool paused;
+    Clock::time_point at;
+    double gameTime;
+    int frames;
+  };
+  int frames = 0;
+  std::vector<Pause> pauses;
+  std::thread returner;
+};
+FocusJournal focus;
+
+void PushFocus(Uint8 change) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = change;
+  SDL_PushEvent(&e);
+}
+
+// Takes the window's focus away at its fifth frame, as another window would, and gives it
+// back 0.4 s later, through the same event queue the window manager's events arrive in.
+class FocusThief : public engine::Component {
+ public:
+  void Update() override {
+    if (++focus.frames != 5) return;
+    PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+    focus.returner = std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+  }
+  void OnApplicationPause(bool paused) override {
+    focus.pauses.push_back({paused, Clock::now(), world().time().time, focus.frames});
+  }
+};
+MEADOW_COMPONENT(FocusThief);
+
+TEST(Application, WindowLosingFocusStopsTheGameUntilItComesBack) {
+  test::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << display.reason();
+  test::TempDir save;
+  focus.frames = 0;
+  focus.pauses.clear();
+  {
+    World world;
+    world.CreateObject("Thief")->AddComponent<FocusThief>();
+    AppOptions options;
+    options.seconds = 1.5;
+    options.scene.clear();  // what the world holds
+    options.saveDir = save.path().string();
+    Application app(options);
+    ASSERT_EQ(app.Run(world), 0);
+    EXPECT_FALSE(app.paused());
+  }
+  if (focus.returner.joinable()) focus.returner.join();
+  ASSERT_EQ(focus.pauses.size(), 2u);
+  const FocusJournal::Pause &lost = focus.pauses[0], &back = focus.pauses[1];
+  EXPECT_TRUE(lost.paused);
+  EXPECT_FALSE(back.paused);
+  EXPECT_GE(back.at - lost.at, std::chrono::milliseconds(350));
+  EXPECT_EQ(back.frames, lost.frames) << "no frame ran while the focus was elsewhere";
+  EXPECT_EQ(back.gameTime, lost.gameTime) << "game time stood still";
+  EXPECT_GT(focus.frames, back.frames) << "and runs again after";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "engine/serialize/Archive.h"
@@ -282,7 +283,12 @@ TEST(SceneFileNames, ContentRootPrefersCommandLineThenEnvironment) {
   EXPECT_EQ(SceneFiles::ContentRoot("/from/cli"), "/from/cli");
   EXPECT_EQ(SceneFiles::ContentRoot(), "/from/env");
   unsetenv("MEADOW_CONTENT");
-  EXPECT_EQ(SceneFiles::ContentRoot(), std::string(MEADOW_SOURCE_DIR) + "/content");
+  // The build tree links the source content beside its executables.
+  std::filesystem::path found = SceneFiles::ContentRoot();
+  EXPECT_EQ(found.filename(), "content");
+  EXPECT_TRUE(
+      std::filesystem::equivalent(found, std::filesystem::path(MEADOW_SOURCE_DIR) / "content"))
+      << found;
   if (saved) setenv("MEADOW_CONTENT", keep.c_str(), 1);
 }
 

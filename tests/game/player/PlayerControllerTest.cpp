@@ -11,6 +11,7 @@
 #include "game/core/ObjectsHolder.h"
 #include "game/player/CharacterData.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/UIPanel.h"
 #include "tests/game/player/JoystickWorld.h"
 
 namespace {
@@ -148,6 +149,31 @@ TEST_F(PlayerControllerTest, KeyboardSteersWithoutAJoystick) {
   world.Step(1.0f);
   EXPECT_LT(Position().x, -1);
   EXPECT_NEAR(std::remainder(Heading() - (10 - 90), 360.0f), 0, 0.05f);
+}
+
+TEST_F(PlayerControllerTest, KeysAndStickDoNotWalkBehindAPanelThatTakesTheInput) {
+  world.DestroyImmediate(baseObject);
+  auto* panelObject = Object("Settings");
+  auto* group = panelObject->AddComponent<engine::PanelGroup>();
+  group->alpha = 0;
+  auto* panel = panelObject->AddComponent<UIPanel>();
+  panel->SwitchPanelHard();  // open, blocking input
+  Frame();
+  for (bool stick : {false, true}) {
+    if (stick)
+      engine::Input::Feed().GamepadStick(1, 0);
+    else
+      engine::Input::Feed().KeyDown(engine::Key::D);
+    const glm::vec3 from = Position();
+    world.Step(0.5f);
+    EXPECT_NEAR(glm::length(Position() - from), 0, kEps) << (stick ? "stick" : "keys");
+    engine::Input::Feed().Reset();
+  }
+  // Closed (or only fading out), the same key walks again.
+  panel->SwitchPanel(0.5f);
+  engine::Input::Feed().KeyDown(engine::Key::D);
+  world.Step(0.5f);
+  EXPECT_GT(Position().x, 0.3f);
 }
 
 TEST_F(PlayerControllerTest, TakeAndGiveKeepTheHoldingPoseInStep) {

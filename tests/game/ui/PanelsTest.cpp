@@ -5,6 +5,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/feedback/FeedbackPlayer.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputFeed.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/EventsHolder.h"
@@ -54,6 +56,31 @@ TEST_F(PanelTest, SwitchFadesOpacityWhileInputFlipsAtOnce) {
   EXPECT_FALSE(group->interactable || group->blocksInput);
   world.Step(0.6f);
   EXPECT_NEAR(group->alpha, 0, kEps);
+}
+
+TEST_F(PanelTest, EscapeClosesThePanelOpenedLastThenOpensTheSettings) {
+  auto* settings = Panel<SettingsUI>(0);
+  auto* first = Panel(0);
+  auto* second = Panel(0);
+  Frame();
+  auto escape = [&] {
+    engine::Input::Feed().KeyDown(engine::Key::Escape);
+    Frame();
+    engine::Input::Feed().KeyUp(engine::Key::Escape);
+    world.Step(0.5f);  // past any fade
+  };
+  second->SwitchPanelHard();
+  first->SwitchPanelHard();  // opened after `second`: on top
+  escape();
+  EXPECT_FALSE(first->IsOpen());
+  EXPECT_TRUE(second->IsOpen());
+  escape();
+  EXPECT_FALSE(second->IsOpen());
+  EXPECT_FALSE(settings->IsOpen());
+  escape();  // nothing open: the settings
+  EXPECT_TRUE(settings->IsOpen());
+  escape();
+  EXPECT_FALSE(settings->IsOpen());
 }
 
 TEST_F(PanelTest, ASecondSwitchDuringTheFadeTurnsItBack) {
