@@ -270,9 +270,9 @@ TEST(MeadowBinary, HeadlessSummaryAccountsForTheRun) {
       {"--headless", "--seconds", "2", "--scene", "headless", "--content", kFixtures, "--summary"});
   ASSERT_EQ(run.Wait(), 0) << run.err();
   // The game's account: the scene, what the wallet and registry hold, the log counts.
-  for (const char* line : {"Run of 2 s of game time (scene \"headless\")",
-                           "money: no wallet in the scene", "log: 0 warnings, 0 errors",
-                           "logic frame: 120 frames"})
+  for (const char* line :
+       {"Run of 2 s of game time (scene \"headless\")", "money: no wallet in the scene",
+        "log: 0 warnings, 0 errors", "logic frame: 120 frames"})
     EXPECT_NE(run.out().find(line), std::string::npos) << line << "\n" << run.out();
 }
 
@@ -370,7 +370,11 @@ TEST(MeadowBinary, ScreenshotWithoutSecondsShowsTheSceneThePlayerSeesAfterTheLoa
 // outside as a window manager or another client would.
 class XClient {
  public:
-  XClient() : d_(XOpenDisplay(nullptr)) {}
+  // Windows come and go while the tree is walked (the game creates and drops helper
+  // windows of its own): a request on one that just went is no failure of the test.
+  XClient() : d_(XOpenDisplay(nullptr)) {
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  }
   ~XClient() {
     if (d_) XCloseDisplay(d_);
   }
