@@ -25,6 +25,7 @@ class Bouquet : public engine::Component {
   void CloseBox();
 
   float progress() const { return _progress; }
+  void Awake() override;
   void Serialize(engine::Archive& a) override;
 
  private:

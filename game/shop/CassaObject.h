@@ -21,6 +21,10 @@ class WorkerBehaviour;
 class CassaObject : public MagazineObjects, public MoneyPile {
  public:
   static constexpr const char* kDefaultMoneySavekey = "MONEY_QUEUE_COUNT";
+  // A stored pile beyond this is a damaged save, not money earned.
+  static constexpr int kMaxRestoredPile = 10000;
+  // Seconds between pickups leaving the pile (shorter for very large piles).
+  static constexpr float kCollectStep = 0.05f;
 
   engine::Ref<engine::Transform> customerTarget;
   engine::Ref<MoneyCollector> moneyCollector;
@@ -53,8 +57,13 @@ class CassaObject : public MagazineObjects, public MoneyPile {
   void StartCollecting(engine::Transform* player) override;
   void StopCollecting() override;
 
-  // Observation for reports and tests.
-  int pileCount() const { return static_cast<int>(_moneyQueue.size()); }
+  // The value of an order in wallet units, before any boost.
+  static int OrderValue(const DeskCustomer& customer);
+  // Where the n-th pickup of the pile lies.
+  glm::vec3 PileSlot(int n) const;
+
+  // Observation for reports and tests. The pile counts the pickups still lying on it.
+  int pileCount();
   int queueLength() const { return static_cast<int>(_customersQueue.size()); }
   bool serving() const { return coroutineStarted; }
   bool casierOnPosition() const { return _casierOntherPosition; }
@@ -62,6 +71,7 @@ class CassaObject : public MagazineObjects, public MoneyPile {
   long long moneyDropped() const { return _moneyDropped; }
 
   void Update() override;
+  void LateUpdate() override;
   void OnApplicationQuit() override;
   void Serialize(engine::Archive& a) override;
 
@@ -69,6 +79,12 @@ class CassaObject : public MagazineObjects, public MoneyPile {
   engine::Routine SellingProcess();
   engine::Routine WrapProcess();
   engine::Routine CollectMoney(engine::Ref<engine::Transform> player);
+  // The first customer still in the scene, taken off the queue; nullptr when none is left.
+  DeskCustomer* NextCustomer();
+  Money* Spawn(DeskCustomer* customer);
+  Bouquet* MakeBouquet();
+  void Compact();
+  void StorePile();
 
   std::deque<engine::Ref<DeskCustomer>> _customersQueue;
   std::vector<engine::Ref<Money>> _moneyQueue;
@@ -80,6 +96,9 @@ class CassaObject : public MagazineObjects, public MoneyPile {
   engine::Ref<engine::Transform> playerTransform;
   float _fillAmount = 0;
   int _moneyCount = 0;
+  int _workersInZone = 0;
+  bool _pileRestored = false;
+  int _savedCount = 0;
   int _salesCount = 0;
   long long _moneyDropped = 0;
 };
