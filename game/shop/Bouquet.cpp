@@ -24,8 +24,7 @@ void Bouquet::SetObjectToBouquet(int index, CollectableObject* resource, bool us
   if (!resource || bouquetPositions.empty()) return;
   const Utils::ObjectType type =
       resource->Settings() ? resource->Settings()->type : Utils::ObjectType::Rose;
-  if (!useBox && (type == Utils::ObjectType::Teddy || type == Utils::ObjectType::Chocolate))
-    return;
+  if (!useBox && (type == Utils::ObjectType::Teddy || type == Utils::ObjectType::Chocolate)) return;
   const size_t last = std::min<size_t>(kLastSlot, bouquetPositions.size() - 1);
   engine::Transform* slot = bouquetPositions[std::min<size_t>(std::max(0, index), last)].Get();
   if (!slot) return;

@@ -20,6 +20,7 @@
 #include "game/shop/Magazines.h"
 #include "game/shop/Money.h"
 #include "game/shop/MoneyCollector.h"
+#include "game/staff/ManagersSpawner.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/ui/Tutorial.h"
 
@@ -34,11 +35,6 @@ constexpr float kBouquetGrow = 0.3f;
 constexpr float kBouquetShown = 0.35f;
 constexpr float kAfterWrapping = 0.2f;
 constexpr float kBoxClosing = 0.5f;
-
-// The double-money boost's multiplier of this moment.
-float DoubleMoneyMultiplier() {
-  return 1.0f;
-}
 }  // namespace
 
 void CassaObject::Initialize(bool bought, bool canBuy, int moneyAdded, int currentObjectsCount) {
@@ -185,7 +181,8 @@ glm::vec3 CassaObject::PileSlot(int n) const {
   const int l = n / (dx * dy);
   const int c = n - r * dy;
   const int w = r - l * dx;
-  const glm::vec3 origin = moneyInitPosition ? moneyInitPosition->position() : transform()->position();
+  const glm::vec3 origin =
+      moneyInitPosition ? moneyInitPosition->position() : transform()->position();
   return origin + glm::vec3(moneyDistanceOffset.x * static_cast<float>(w),
                             moneyDistanceOffset.y * static_cast<float>(l),
                             -moneyDistanceOffset.z * static_cast<float>(c));
@@ -203,7 +200,8 @@ Money* CassaObject::Spawn(DeskCustomer* customer) {
     if (copy) world().Destroy(copy);
     return nullptr;
   }
-  pickup->SetMultiplier(static_cast<int>(DoubleMoneyMultiplier()));
+  pickup->SetMultiplier(
+      static_cast<int>(ManagersSpawner::Multiplier(Utils::ManagerType::DoubleMoney)));
   Compact();
   const glm::vec3 slot = PileSlot(static_cast<int>(_moneyQueue.size()));
   if (customer) {
@@ -283,8 +281,8 @@ engine::Routine CassaObject::WrapProcess() {
     co_await engine::WaitForSeconds{kBouquetShown};
     for (int i = 0; customer && i < customer->CurrentItemsCount; ++i) {
       if (bouquet)
-        bouquet->SetObjectToBouquet(std::min(i, Bouquet::kLastSlot),
-                                    customer->GetOrderedResource(), useBox);
+        bouquet->SetObjectToBouquet(std::min(i, Bouquet::kLastSlot), customer->GetOrderedResource(),
+                                    useBox);
       if (!_exitTrigger) AudioManager::Play("Wrapping_Sound");
       co_await engine::WaitForSeconds{s};
     }
@@ -311,7 +309,8 @@ engine::Routine CassaObject::WrapProcess() {
 
 Bouquet* CassaObject::MakeBouquet() {
   if (!bouquetPrefab) return nullptr;
-  const glm::vec3 at = bouquetInitPosition ? bouquetInitPosition->position() : transform()->position();
+  const glm::vec3 at =
+      bouquetInitPosition ? bouquetInitPosition->position() : transform()->position();
   engine::GameObject* copy =
       world().Instantiate(bouquetPrefab->gameObject(), at, glm::quat(1, 0, 0, 0));
   Bouquet* bouquet = copy ? copy->GetComponent<Bouquet>() : nullptr;

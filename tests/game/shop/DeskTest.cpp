@@ -9,6 +9,7 @@
 #include "game/shop/DeskCustomer.h"
 #include "game/shop/Money.h"
 #include "game/shop/MoneyCollector.h"
+#include "game/staff/ManagersSpawner.h"
 #include "tests/engine/save/LogCapture.h"
 #include "tests/support/ShopFixture.h"
 
@@ -225,28 +226,36 @@ TEST_F(DeskTest, CustomersGoneFromTheQueueOrFromTheCounterPayNothing) {
 }
 
 TEST_F(DeskTest, AnOrderWorthSevenDropsSevenPickupsATenthOfARealSecondApart) {
-  Build();
-  // A worker at the desk serves it and leaves the pile where it lies.
-  WorkerBehaviour* cashier = Worker(Utils::WorkerType::Casier);
-  cashier->Data()->currentUpgrades = 0;
-  Frames(1);
-  MoveTo(cashier, kDesk);
-  Frames(2);
-  engine::Time::SetTimeScale(0.5f);
-  FakeCustomer* c = Queue({{rose, 2}, {tulip, 1}});
-  std::vector<float> drops;
-  Until([&] { return c->exitAt >= 0; });
-  const float paid = Now();
-  for (int i = 0; i < 60; ++i) {
-    const long long before = desk->moneyDropped();
+  for (int boost : {1, 2}) {
+    SCOPED_TRACE(boost);
+    NewWorld();
+    engine::SaveStore::Main().SetInt(CassaObject::kDefaultMoneySavekey, 0);  // the last pile
+    Build();
+    w().CreateObject("boosts")->AddComponent<ManagersSpawner>()->SetMultiplier(
+        Utils::ManagerType::DoubleMoney, static_cast<float>(boost));
+    // A worker at the desk serves it and leaves the pile where it lies.
+    WorkerBehaviour* cashier = Worker(Utils::WorkerType::Casier);
+    cashier->Data()->currentUpgrades = 0;
     Frames(1);
-    if (desk->moneyDropped() != before) drops.push_back(Now() - paid);
+    MoveTo(cashier, kDesk);
+    Frames(2);
+    engine::Time::SetTimeScale(0.5f);
+    FakeCustomer* c = Queue({{rose, 2}, {tulip, 1}});
+    Until([&] { return c->exitAt >= 0; });
+    const float paid = Now();
+    std::vector<float> drops;
+    for (int i = 0; i < 60; ++i) {
+      const long long before = desk->moneyDropped();
+      Frames(1);
+      if (desk->moneyDropped() != before) drops.push_back(Now() - paid);
+    }
+    ASSERT_EQ(drops.size(), 7u);
+    for (size_t i = 0; i < drops.size(); ++i)
+      EXPECT_NEAR(drops[i], 0.1f * static_cast<float>(i), 1.5f * kFrame) << "pickup " << i;
+    EXPECT_EQ(desk->pileCount(), 7);
+    EXPECT_EQ(desk->moneyDropped(), 7 * boost);
+    EXPECT_FLOAT_EQ(wallet->Money(), 0);
   }
-  ASSERT_EQ(drops.size(), 7u);
-  for (size_t i = 0; i < drops.size(); ++i)
-    EXPECT_NEAR(drops[i], 0.1f * static_cast<float>(i), 1.5f * kFrame) << "pickup " << i;
-  EXPECT_EQ(desk->pileCount(), 7);
-  EXPECT_FLOAT_EQ(wallet->Money(), 0);
 }
 
 TEST_F(DeskTest, PickupsOfACustomerGoneBeforeTheyDroppedLieOnTheirSlotsAtOnce) {
@@ -289,10 +298,15 @@ TEST_F(DeskTest, PileSlotsFollowTheLayout) {
     int n;
     glm::vec3 slot;
   } cases[] = {
-      {{2, 2}, 0, at(0, 0, 0)}, {{2, 2}, 1, at(0, 0, 1)}, {{2, 2}, 2, at(1, 0, 0)},
-      {{2, 2}, 3, at(1, 0, 1)}, {{2, 2}, 4, at(0, 1, 0)}, {{2, 2}, 9, at(0, 2, 1)},
+      {{2, 2}, 0, at(0, 0, 0)},
+      {{2, 2}, 1, at(0, 0, 1)},
+      {{2, 2}, 2, at(1, 0, 0)},
+      {{2, 2}, 3, at(1, 0, 1)},
+      {{2, 2}, 4, at(0, 1, 0)},
+      {{2, 2}, 9, at(0, 2, 1)},
       // Rows of three, two rows a layer, as the layout rule reads: c = n - r*dy, w = r - l*dx.
-      {{3, 2}, 4, at(1, 0, 2)}, {{3, 2}, 7, at(-1, 1, 3)},
+      {{3, 2}, 4, at(1, 0, 2)},
+      {{3, 2}, 7, at(-1, 1, 3)},
       // A broken layout counts as one slot wide instead of dividing by zero.
       {{0, 0}, 3, at(0, 3, 0)},
   };
@@ -452,7 +466,8 @@ TEST_F(DeskTest, WrappingFourGoodsWithoutABoxTakesSixPointTwoSeconds) {
   EXPECT_EQ(goods[3]->transform()->parent(), first->transform());
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    engine::Transform* slot = first->bouquet->bouquetPositions[static_cast<size_t>(2 - i + 1)].Get();
+    engine::Transform* slot =
+        first->bouquet->bouquetPositions[static_cast<size_t>(2 - i + 1)].Get();
     EXPECT_EQ(goods[static_cast<size_t>(i)]->transform()->parent(), slot);
     EXPECT_FLOAT_EQ(goods[static_cast<size_t>(i)]->transform()->localScale().x, 75);
   }
