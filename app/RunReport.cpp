@@ -17,6 +17,7 @@
 #include "game/player/CharacterData.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SimpleJoystick.h"
+#include "game/shop/CassaObject.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
 #include "game/stations/MagazineObjects.h"
@@ -51,6 +52,31 @@ FrameStats FrameStats::Of(std::vector<double> ms) {
   s.maxMs = ms.back();
   return s;
 }
+
+namespace {
+
+// Every desk with its pile and queue, and the sales of the cash desks together.
+json DeskReport(engine::World& world) {
+  json desks = json::array();
+  int sales = 0;
+  long long dropped = 0;
+  for (CassaObject* desk : world.FindObjectsOfType<CassaObject>(true)) {
+    desks.push_back({{"desk", desk->gameObject()->Path()},
+                     {"wrapper", desk->wrapper},
+                     {"bought", desk->IsBought()},
+                     {"pile", desk->pileCount()},
+                     {"queue", desk->queueLength()},
+                     {"served", desk->salesCount()},
+                     {"moneyDropped", desk->moneyDropped()}});
+    if (!desk->wrapper) {
+      sales += desk->salesCount();
+      dropped += desk->moneyDropped();
+    }
+  }
+  return {{"desks", desks}, {"sales", {{"count", sales}, {"moneyDropped", dropped}}}};
+}
+
+}  // namespace
 
 namespace RunReport {
 
@@ -89,6 +115,11 @@ json Snapshot(engine::World& world) {
       }
   r["carried"] = carried;
   r["carriedTotal"] = carriedTotal;
+  if (auto* player = world.FindObjectOfType<PlayerController>()) {
+    const glm::vec3 at = player->transform()->position();
+    r["player"] = {at.x, at.y, at.z};
+  }
+  r.update(DeskReport(world));
 
   r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning)},
               {"errors", engine::Log::Count(engine::LogLevel::Error)}};
@@ -176,6 +207,20 @@ void Print(const json& r) {
   for (auto& [good, n] : carried.items())
     goods.push_back(std::to_string(n.is_number() ? n.get<int>() : 0) + " " + good);
   std::printf("  carrying: %s\n", list(goods).c_str());
+  const json sales = r.value("sales", json::object());
+  if (sales.is_object() && sales.contains("count"))
+    std::printf("  sales: %d, %lld money dropped by the desks\n", sales.value("count", 0),
+                sales.value("moneyDropped", 0LL));
+  std::vector<std::string> piles;
+  const json& desks = r.contains("desks") && r["desks"].is_array() ? r["desks"] : noList;
+  for (const json& d : desks) {
+    if (!d.is_object() || !d.value("bought", false) || d.value("wrapper", false)) continue;
+    std::string name = d.value("desk", std::string("?"));
+    name = name.substr(name.find_last_of('/') + 1);
+    piles.push_back(name + " " + std::to_string(d.value("pile", 0)) + " on its pile, " +
+                    std::to_string(d.value("queue", 0)) + " queuing");
+  }
+  if (!desks.empty()) std::printf("  desks: %s\n", list(piles).c_str());
   const json log = r.value("log", json::object());
   std::printf("  log: %d warnings, %d errors\n", log.value("warnings", 0), log.value("errors", 0));
   const json f = r.value("frames", json::object());

@@ -197,6 +197,13 @@ void Archive::Read(const Json& j, glm::vec3& v, const std::string& path) {
   else
     Problem(path, "expected [x, y, z], got " + TypeOf(j), true);
 }
+void Archive::Read(const Json& j, glm::ivec2& v, const std::string& path) {
+  int x = 0, y = 0;
+  if (j.is_array() && j.size() == 2 && ReadInteger(j[0], x) && ReadInteger(j[1], y))
+    v = {x, y};
+  else
+    Problem(path, "expected whole numbers [x, y], got " + TypeOf(j), true);
+}
 void Archive::Read(const Json& j, glm::vec4& v, const std::string& path) {
   float f[4];
   if (Numbers(j, 4, 4, f))

@@ -129,6 +129,7 @@ class Archive {
   void Read(const Json& j, std::string& v, const std::string& path);
   void Read(const Json& j, glm::vec2& v, const std::string& path);
   void Read(const Json& j, glm::vec3& v, const std::string& path);
+  void Read(const Json& j, glm::ivec2& v, const std::string& path);
   void Read(const Json& j, glm::vec4& v, const std::string& path);
   void Read(const Json& j, glm::quat& v, const std::string& path);
   void Read(const Json& j, Color& v, const std::string& path);
@@ -143,6 +144,7 @@ class Archive {
   void Write(Json& j, const std::string& v) { j = v; }
   void Write(Json& j, const glm::vec2& v) { j = {v.x, v.y}; }
   void Write(Json& j, const glm::vec3& v) { j = {v.x, v.y, v.z}; }
+  void Write(Json& j, const glm::ivec2& v) { j = {v.x, v.y}; }
   void Write(Json& j, const glm::vec4& v) { j = {v.x, v.y, v.z, v.w}; }
   void Write(Json& j, const glm::quat& v) { j = {v.x, v.y, v.z, v.w}; }
   void Write(Json& j, const Color& v) { j = {v.r, v.g, v.b, v.a}; }

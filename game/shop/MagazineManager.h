@@ -17,6 +17,10 @@ class MagazineManager : public engine::Component {
   bool bought = false;
   std::vector<engine::Ref<engine::Transform>> generationSpawnPoints;
   int wisitorsCount = 0;
+  // Run totals for the report: customers made here, paid at the cash desk, and gone out.
+  int customersCreated = 0;
+  int customersServed = 0;
+  int customersGone = 0;
 
   // The shop's bought cash desk and wrapping desk (found on first use), or nullptr.
   MagazineObjects* Cassa();

@@ -37,6 +37,8 @@ bool Money::BeginFlight() {
   // A pickup flies once: a second touch during the flight must not pay it twice.
   if (_flying) return false;
   _flying = true;
+  // A pickup still dropping onto a pile leaves from where it is.
+  engine::Tweens::Kill(transform());
   AudioManager::Play("Money_Sound");
   if (_floater) _floater->Animate = false;
   return true;

@@ -23,6 +23,9 @@ class Tutorial : public Project::Internal::Singleton<Tutorial> {
     GoToExportMachine = 11,
   };
 
+  // The first loop is behind the player; read by the customer generator's first order.
+  bool tutorialCompleted = false;
+
   void MoveNext(TutorialPath path) { _lastReported = path; }
   // MoveNext on the scene's tutorial, if it has one.
   static void Report(TutorialPath path) {

@@ -153,6 +153,22 @@ TEST_F(FirstShopRun, MoneyPurchaseHarvestAndStockingSurviveRestarts) {
   EXPECT_TRUE(Station(again, "RoseBed2").value("canBuy", false));
 }
 
+// The first minute, then the money behind the beds buys the cash desk; the pile it will
+// hold starts empty, and nothing is lost on the way: 10 + 15 start money, the 5 of the bed.
+TEST_F(FirstShopRun, TheStartMoneyBuysTheVitrineAndTheCashDesk) {
+  json r = Play(30, "buy_desk.json");
+  EXPECT_TRUE(Station(r, "RoseVitrine").value("bought", false));
+  EXPECT_TRUE(Station(r, "CashDesk").value("bought", false)) << r.dump(2);
+  EXPECT_FALSE(Station(r, "WrapDesk").value("canBuy", true));
+  EXPECT_DOUBLE_EQ(Worth(r), 30);
+  EXPECT_EQ(r["sales"].value("count", -1), 0);
+  EXPECT_EQ(r["log"].value("errors", -1), 0);
+  json again = Check();
+  EXPECT_TRUE(Station(again, "CashDesk").value("bought", false));
+  ASSERT_TRUE(again["desks"].is_array());
+  for (const json& d : again["desks"]) EXPECT_EQ(d.value("pile", -1), 0) << d.dump();
+}
+
 // The game killed at random moments while the player pays into pads and buys, 20 times,
 // each on a save holding 12 collected money: after every restart the money is all there.
 TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {

@@ -11,6 +11,7 @@
 #include "engine/serialize/SceneFiles.h"
 #include "engine/ui/IconAtlas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/CollectableObject.h"
@@ -18,10 +19,14 @@
 #include "game/core/ObjectsHolder.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
+#include "game/shop/Bouquet.h"
+#include "game/shop/CassaObject.h"
+#include "game/shop/Money.h"
+#include "game/shop/MoneyCollector.h"
 #include "game/shop/MoneyManager.h"
+#include "game/stations/ZoneTrigger.h"
 #include "game/ui/SaveProblemUI.h"
 #include "game/ui/SettingsUI.h"
-#include "engine/ui/Text.h"
 #include "tests/engine/save/DiskFull.h"
 #include "tests/support/TempSave.h"
 
@@ -159,6 +164,48 @@ TEST_F(MainScene, JoystickBaseFollowsAFingerPulledFarOut) {
   // At rest where the finger stands 1.3 knob offsets from the centre.
   EXPECT_NEAR(glm::length(finger - base->screenPosition()), 1.3f * glm::length(knobPixels), 1);
   ui.PointerUp(0, finger);
+}
+
+// The first shop's desks: the cash desk for sale at its price with everything a sale needs,
+// the wrapping desk (no box) not yet for sale; their sounds and haptics exist.
+TEST_F(MainScene, TheDesksAreWiredForASale) {
+  auto* cash = world.Find("FlowerMarket/CashDesk")->GetComponent<CassaObject>();
+  auto* wrap = world.Find("FlowerMarket/WrapDesk")->GetComponent<CassaObject>();
+  ASSERT_NE(cash, nullptr);
+  ASSERT_NE(wrap, nullptr);
+  EXPECT_EQ(cash->price, 15);
+  EXPECT_FALSE(cash->IsBought());
+  EXPECT_TRUE(cash->CanBuy());
+  EXPECT_FALSE(wrap->CanBuy());
+  EXPECT_FALSE(wrap->IsBought());
+  for (CassaObject* desk : {cash, wrap}) {
+    SCOPED_TRACE(desk->gameObject()->name());
+    EXPECT_NE(desk->GetCustomerTarget(), nullptr);
+    EXPECT_NE(desk->workerTarget.Get(), nullptr);
+    ASSERT_NE(desk->trigger.Get(), nullptr);
+    EXPECT_NE(desk->purchaserGameObject.Get(), nullptr);
+  }
+  EXPECT_EQ(cash->trigger->workerType, Utils::WorkerType::Casier);
+  EXPECT_EQ(wrap->trigger->workerType, Utils::WorkerType::Wrapper);
+  // The pile lies still and leaves only when the desk or its collector sends it.
+  ASSERT_NE(cash->moneyPrefab.Get(), nullptr);
+  EXPECT_FALSE(cash->moneyPrefab->collectFromTrigger);
+  EXPECT_NE(cash->moneyInitPosition.Get(), nullptr);
+  ASSERT_NE(cash->moneyCollector.Get(), nullptr);
+  EXPECT_EQ(cash->moneySavekey, "MONEY_QUEUE_COUNT");
+  EXPECT_TRUE(wrap->wrapper);
+  EXPECT_FALSE(wrap->useBox);
+  ASSERT_NE(wrap->bouquetPrefab.Get(), nullptr);
+  EXPECT_EQ(wrap->bouquetPrefab->bouquetPositions.size(), 7u);
+  for (auto& slot : wrap->bouquetPrefab->bouquetPositions) EXPECT_NE(slot.Get(), nullptr);
+
+  auto* audio = world.FindObjectOfType<AudioManager>();
+  auto* haptics = world.FindObjectOfType<VibrationController>();
+  for (const char* key : {"Buy_Sound", "Wrapping_Sound", "Money_Sound"})
+    EXPECT_NE(audio->FindAudioClipByKey(key), nullptr) << key;
+  for (const char* key :
+       {"PurchaseEnd_Vibration", "WrappingEnd_Vibration", "MoneyCollect_Vibration"})
+    EXPECT_NE(haptics->FindVibrationPressetByKey(key), nullptr) << key;
 }
 
 }  // namespace

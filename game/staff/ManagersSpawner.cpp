@@ -1,0 +1,3 @@
+#include "game/staff/ManagersSpawner.h"
+
+MEADOW_COMPONENT(ManagersSpawner);
