@@ -257,7 +257,8 @@ void Customer::JoinQueue(MagazineObjects* desk) {
   if (CustomerQueueLine* line = CustomerQueueLine::Of(desk->GetCustomerTarget())) {
     line->Join(this);
     _line = line;
-    _lineSpot = transform()->position();
+    // Where it walked to: it stays unless the line has changed since it set out.
+    _lineSpot = _aiPath ? _aiPath->destination() : transform()->position();
     _walkingInLine = false;
     _lineCheck.Stop();
     _lineCheck = engine::StartRoutine(this, KeepPlaceInLine());
