@@ -18,6 +18,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/SimpleJoystick.h"
 #include "game/shop/CassaObject.h"
+#include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
 #include "game/stations/MagazineObjects.h"
@@ -101,6 +102,19 @@ json Snapshot(engine::World& world) {
                           {"currentObjectsCount", rec.currentObjectsCount}});
     }
   r["stations"] = stations;
+
+  json shops = json::array();
+  if (Magazines* registry = Magazines::Instance())
+    for (const auto& shop : registry->magazineList) {
+      if (!shop) continue;
+      shops.push_back({{"shop", shop->magazineName},
+                       {"customersCreated", shop->customersCreated},
+                       {"customersServed", shop->customersServed},
+                       {"customersGone", shop->customersGone},
+                       {"customersInShop", shop->wisitorsCount}});
+    }
+  r["shops"] = shops;
+  r["moneyFromPickups"] = wallet ? json(wallet->earnedFromPickups()) : json(0);
 
   json carried = json::object();
   int carriedTotal = 0;
@@ -202,6 +216,15 @@ void Print(const json& r) {
   };
   std::printf("  stations bought: %s\n", list(bought).c_str());
   std::printf("  for sale: %s\n", list(forSale).c_str());
+  const json& shopList = r.contains("shops") && r["shops"].is_array() ? r["shops"] : noList;
+  for (const json& s : shopList) {
+    if (!s.is_object()) continue;
+    std::printf("  customers in %s: %d came, %d served, %d gone, %d still in the shop\n",
+                s.value("shop", std::string("?")).c_str(), s.value("customersCreated", 0),
+                s.value("customersServed", 0), s.value("customersGone", 0),
+                s.value("customersInShop", 0));
+  }
+  std::printf("  money from pickups: %.0f\n", num(r.value("moneyFromPickups", json())));
   std::vector<std::string> goods;
   const json& carried = r.contains("carried") && r["carried"].is_object() ? r["carried"] : noMap;
   for (auto& [good, n] : carried.items())

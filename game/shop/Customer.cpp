@@ -51,8 +51,12 @@ void Customer::SetupCustomer(const glm::vec3& position, std::vector<WantedResour
   if (_ui) {
     _ui->Initialize(_order.empty() ? WantedResource() : _order[0], transform());
     if (AllLinesDone()) SetCustomerDestination();  // an empty order shows its desk at once
-    // The service fill shows under the bubble, on the screen canvas.
-    if (progressImage) progressImage->transform()->SetParent(_ui->transform(), false);
+    // The service fill shows under the bubble, on the screen canvas. It is a fill by
+    // definition (scene files cannot name an image's kind: their "type" names the component).
+    if (progressImage) {
+      progressImage->type = engine::Image::Type::Filled;
+      progressImage->transform()->SetParent(_ui->transform(), false);
+    }
   }
 }
 

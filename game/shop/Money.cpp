@@ -71,7 +71,7 @@ void Money::Credit() {
   _expiredSeconds = 0;
   _progress = 0;
   if (auto* wallet = MoneyManager::Instance())
-    wallet->AddMoney(static_cast<float>(moneyMultiplier));
+    wallet->AddPickupMoney(static_cast<float>(moneyMultiplier));
   world().Destroy(gameObject());
 }
 

@@ -22,6 +22,12 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
   bool SpentMoney(float amount);
   // Adds at once; only the label counts up over 0.5 s. A negative amount is refused.
   void AddMoney(float amount);
+  // A money pickup reached the player: added like any money, and counted for the report.
+  void AddPickupMoney(float amount) {
+    _earnedFromPickups += amount;
+    AddMoney(amount);
+  }
+  double earnedFromPickups() const { return _earnedFromPickups; }
   void Get1000() { AddMoney(1000); }
   // The label text for an amount: the money icon and the amount rounded up.
   static std::string Format(float amount);
@@ -37,4 +43,5 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
 
   float _money = 0;
   bool _loaded = false;
+  double _earnedFromPickups = 0;  // this run
 };
