@@ -41,6 +41,12 @@ int CustomerQueueLine::size() const {
                                         [](const engine::Ref<Customer>& c) { return !!c; }));
 }
 
+Customer* CustomerQueueLine::front() const {
+  for (const auto& c : _members)
+    if (c) return c.Get();
+  return nullptr;
+}
+
 glm::vec3 CustomerQueueLine::SpotOf(const Customer* customer) const {
   int index = 0;
   for (const auto& c : _members) {

@@ -25,6 +25,8 @@ class CustomerQueueLine : public engine::Component {
   void Leave(Customer* customer);
   bool Contains(const Customer* customer) const;
   int size() const;
+  // The customer on the first place (the one being served), or nullptr.
+  Customer* front() const;
   // A member's place; a non-member's is the first free one.
   glm::vec3 SpotOf(const Customer* customer) const;
   // Where a customer setting out for the desk heads: the first free place.
