@@ -111,6 +111,7 @@ json Snapshot(engine::World& world) {
                        {"customersCreated", shop->customersCreated},
                        {"customersServed", shop->customersServed},
                        {"customersGone", shop->customersGone},
+                       {"servedOrdersValue", shop->servedOrdersValue},
                        {"customersInShop", shop->wisitorsCount}});
     }
   r["shops"] = shops;

@@ -329,7 +329,11 @@ engine::Routine Customer::CheckCustomerExitState() {
   if (_exiting) co_return;
   _exiting = true;
   const bool paid = CurrentItemsCount > 0;
-  if (MagazineManager* shop = _magazineManager.Get(); shop && paid) ++shop->customersServed;
+  if (MagazineManager* shop = _magazineManager.Get(); shop && paid) {
+    ++shop->customersServed;
+    for (const WantedResource& line : _order)
+      shop->servedOrdersValue += static_cast<long long>(line.type ? line.type->cost : 0) * line.count;
+  }
   if (_ui) _ui->DisableAll();
   _currentState = CustomerState::GoToExit;
   curentCheck.Stop();

@@ -21,6 +21,7 @@ class MagazineManager : public engine::Component {
   int customersCreated = 0;
   int customersServed = 0;
   int customersGone = 0;
+  long long servedOrdersValue = 0;  // what the served customers' orders cost
 
   // The shop's bought cash desk and wrapping desk (found on first use), or nullptr.
   MagazineObjects* Cassa();

@@ -323,4 +323,32 @@ TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
   EXPECT_NE(junk.err.find("not a run report"), std::string::npos) << junk.err;
 }
 
+// The whole sale loop, as a new player plays it: harvest, stock the vitrine, buy the desk with
+// the money behind the beds, then stand at the desk while customers come, pay and go, and
+// their money flies to the player. Every unit is accounted for.
+TEST_F(FirstShopRun, CustomersAreServedAtTheBoughtDeskAndEveryUnitIsAccountedFor) {
+  const json r = Play(90, "buy_desk.json");
+  EXPECT_EQ(r["log"].value("errors", -1), 0);
+  ASSERT_EQ(r.value("shops", json::array()).size(), 1u);
+  const json shop = r["shops"][0];
+  const int created = shop.value("customersCreated", 0), gone = shop.value("customersGone", 0),
+            inShop = shop.value("customersInShop", 0), served = shop.value("customersServed", 0);
+  EXPECT_GE(served, 2) << shop.dump();
+  EXPECT_EQ(created, gone + inShop) << "every customer is gone or still in the shop";
+  EXPECT_LE(inShop, 2) << "the cap of a one-vitrine shop";
+  EXPECT_LE(served, gone);
+
+  // Desks drop what the served orders cost (no boost runs), and the wallet gains exactly what
+  // the pickups bring: the 25 lying in the scene plus the desk's money that left its pile.
+  const json sales = r.value("sales", json::object());
+  EXPECT_EQ(sales.value("count", -1), served);
+  EXPECT_EQ(sales.value("moneyDropped", -1), shop.value("servedOrdersValue", -2));
+  int pile = 0;
+  for (const json& d : r.value("desks", json::array())) pile += d.value("pile", 0);
+  const double fromPickups = r.value("moneyFromPickups", 0.0);
+  EXPECT_DOUBLE_EQ(fromPickups, 25.0 + sales.value("moneyDropped", 0) - pile);
+  EXPECT_GT(fromPickups, 25.0) << "money earned from customers reached the wallet";
+  EXPECT_DOUBLE_EQ(r.value("money", 0.0), fromPickups - 10 - 15) << "vitrine and desk paid";
+}
+
 }  // namespace
