@@ -160,6 +160,14 @@ GameObject* SceneBuilder::Build(const Json& node, Transform* parent, const std::
     Fail(scope, where + ": an object needs a \"name\" string");
     return nullptr;
   }
+  // Prefabs holding copies of prefabs multiply: ten levels of ten make ten billion.
+  if (created_ >= SceneFiles::kMaxObjects) {
+    if (created_++ == SceneFiles::kMaxObjects)
+      Fail(scope, where + ": the scene makes more than " + std::to_string(SceneFiles::kMaxObjects) +
+                      " objects (prefabs holding copies of prefabs multiply)");
+    return nullptr;
+  }
+  ++created_;
   const std::string& objectName = name ? *name : ownName;
   std::string path = ChildPath(parent, parentPath, objectName);
   GameObject* object = world_.CreateObject(objectName, parent);
