@@ -12,11 +12,13 @@ constexpr int kMaxDepth = 64;
 constexpr size_t kMaxReported = 50;
 
 bool CheckKeys(const Json& node, std::initializer_list<const char*> allowed, std::string& unknown) {
-  for (auto& [key, _] : node.items())
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const std::string& key = it.key();
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
       unknown = key;
       return false;
     }
+  }
   return true;
 }
 
