@@ -320,9 +320,12 @@ TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
 
   std::ofstream(dir / "junk.json") << "[1, 2";
-  Result junk = RunMeadow({"--summarize", (dir / "junk.json").string()}, dir);
-  EXPECT_EQ(junk.status, 1);
-  EXPECT_NE(junk.err.find("not a run report"), std::string::npos) << junk.err;
+  std::ofstream(dir / "mistyped.json") << R"({"scene": 5, "money": "x"})";
+  for (const fs::path& bad : {dir / "junk.json", dir / "mistyped.json", dir / "save"}) {
+    Result r = RunMeadow({"--summarize", bad.string()}, dir);
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_NE(r.err.find(bad.string() + ": not a run report"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
