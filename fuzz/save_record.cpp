@@ -41,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view name = text.substr(0, newline);
   text.remove_prefix(std::min(newline + 1, text.size()));
   auto named = std::lower_bound(setup.types.begin(), setup.types.end(), name);
-  const std::string& type = named != setup.types.end() && *named == name
-                                ? *named
-                                : setup.types[std::hash<std::string_view>{}(name) % setup.types.size()];
+  const std::string& type =
+      named != setup.types.end() && *named == name
+          ? *named
+          : setup.types[std::hash<std::string_view>{}(name) % setup.types.size()];
   engine::Json record;
   std::string error;
   if (!engine::RecordReader::Parse(text, record, error)) return 0;

@@ -169,7 +169,8 @@ bool ReadFloat(const Json& j, float& v) {
 void Archive::Read(const Json& j, float& v, const std::string& path) {
   if (!ReadFloat(j, v))
     Problem(path,
-            j.is_number() ? "number out of range (beyond 3.4e38)" : "expected a number, got " + TypeOf(j),
+            j.is_number() ? "number out of range (beyond 3.4e38)"
+                          : "expected a number, got " + TypeOf(j),
             true);
 }
 void Archive::Read(const Json& j, double& v, const std::string& path) {

@@ -147,7 +147,8 @@ TEST_F(SaveValues, UnreadableRowsAreSetAsideWithAWarningAndTheRestLoads) {
       {"deep record", "5, '" + deep + "'"},
       {"unknown type", "42, 1"}};
   std::string sql;
-  for (auto& [key, values] : rows) sql += "INSERT INTO entries VALUES('" + key + "', " + values + ");";
+  for (auto& [key, values] : rows)
+    sql += "INSERT INTO entries VALUES('" + key + "', " + values + ");";
   RawSql(dir / "save.db", sql.c_str());
   {
     test::LogCapture log;
