@@ -5,8 +5,9 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 BUILD := build/$(PRESET)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build play install test bench format clean
+.PHONY: all setup configure build play install test bench fuzz format clean
 
 all: build
 
@@ -34,6 +35,12 @@ test: build
 
 bench: build
 	@bash scripts/bench $(BUILD)
+
+# libFuzzer programs (clang, address and undefined sanitizers), each run FUZZ_SECONDS.
+fuzz: setup
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz build/fuzz
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

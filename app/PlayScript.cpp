@@ -3,38 +3,37 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/serialize/JsonFile.h"
 
 namespace {
 
 bool ReadPoint(const nlohmann::json& j, glm::vec2& out) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
-  return std::isfinite(out.x) && std::isfinite(out.y);
+  // Checked as doubles: one beyond a float's range would be undefined to convert.
+  const double x = j[0].get<double>(), y = j[1].get<double>(), big = 1e9;
+  if (!(std::fabs(x) <= big && std::fabs(y) <= big)) return false;
+  out = {static_cast<float>(x), static_cast<float>(y)};
+  return true;
 }
 
 }  // namespace
 
 bool PlayScript::Load(const std::string& path, PlayScript& out, std::string& error) {
-  // A directory opens as a stream on Linux and only fails (throwing) once read.
+  // Told apart from an unreadable file: a directory opens as a stream on Linux.
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     error = path + ": is a directory, not a play script";
     return false;
   }
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false, true);
-  if (doc.is_discarded()) {
-    error = path + ": not valid JSON";
-    return false;
-  }
+  nlohmann::json doc;
+  return engine::ReadJsonFile(path, doc, error) && Read(doc, path, out, error);
+}
+
+bool PlayScript::Read(const nlohmann::json& doc, const std::string& path, PlayScript& out,
+                      std::string& error) {
   if (!doc.is_array()) {
     error = path + ": expected a list of entries";
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct PlayScript {
 
   // False with one line naming the file and the entry when the file cannot be used.
   static bool Load(const std::string& path, PlayScript& out, std::string& error);
+  // The entries of a parsed script; `path` names it in messages.
+  static bool Read(const nlohmann::json& doc, const std::string& path, PlayScript& out,
+                   std::string& error);
 };
 
 // Feeds a script's entries to the input at the start of each frame, by game time.

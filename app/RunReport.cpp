@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/serialize/JsonFile.h"
 #include "game/core/CollectableObject.h"
 #include "game/core/ObjectSettings.h"
 #include "game/core/ObjectsHolder.h"
@@ -175,13 +176,20 @@ bool Write(engine::World& world, const std::string& path, std::string& error) {
 }
 
 int Summarize(const std::string& path) {
-  std::ifstream in(path);
-  json r = in ? json::parse(in, nullptr, false) : json();
-  if (!r.is_object()) {
-    std::fprintf(stderr, "meadow: %s: not a run report\n", path.c_str());
+  json r;
+  std::string error;
+  if (!engine::ReadJsonFile(path, r, error) || !r.is_object()) {
+    std::fprintf(stderr, "meadow: %s: not a run report%s\n", path.c_str(),
+                 error.empty() ? "" : (" (" + error + ")").c_str());
     return 1;
   }
-  Print(r);
+  // A hand-edited report may hold any type under a known key.
+  try {
+    Print(r);
+  } catch (const json::exception& e) {
+    std::fprintf(stderr, "meadow: %s: not a run report (%s)\n", path.c_str(), e.what());
+    return 1;
+  }
   return 0;
 }
 

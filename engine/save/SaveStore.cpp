@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/save/RecordReader.h"
 #include "engine/save/SaveRefContext.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
@@ -283,7 +284,10 @@ SaveStore::OpenResult SaveStore::OpenFile(Sync sync, std::string& error) {
   if (int c = sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &delete_, nullptr))
     return problem(c, "unexpected table layout in " + where);
   if (!ProbeWrites(error)) return OpenResult::Failed;
-  return LoadAll(error) ? OpenResult::Ok : OpenResult::Failed;
+  std::vector<std::string> unreadable;
+  if (!LoadAll(unreadable, error)) return OpenResult::Failed;
+  SetAside(unreadable);
+  return OpenResult::Ok;
 }
 
 bool SaveStore::ProbeWrites(std::string& error) {
@@ -337,7 +341,7 @@ bool SaveStore::ProbeWrites(std::string& error) {
   return ok;
 }
 
-bool SaveStore::LoadAll(std::string& error) {
+bool SaveStore::LoadAll(std::vector<std::string>& unreadable, std::string& error) {
   values_.clear();
   warned_.clear();
   Statement all(db_, "SELECT key, type, value FROM entries");
@@ -381,23 +385,64 @@ bool SaveStore::LoadAll(std::string& error) {
         if (good) values_.emplace(key, Entry{Value(std::in_place_index<3>, std::move(text))});
         break;
       case 5: {
-        auto record = nlohmann::json::parse(text, nullptr, false);
-        good = storage == SQLITE_TEXT && record.is_object();
+        Json record;
+        std::string why;
+        good = storage == SQLITE_TEXT && RecordReader::Parse(text, record, why);
         if (good) values_.emplace(key, Entry{Value(std::in_place_index<4>, std::move(record))});
         break;
       }
       default:
         good = false;
     }
-    if (!good)
-      Log::Warning(Str("save: ", file_.string(), ": key \"", key,
-                       "\" holds unreadable data; it is ignored until written again"));
+    if (!good) unreadable.push_back(std::move(key));
   }
   if (all.rc() != SQLITE_DONE) {
     error = "cannot read " + file_.string() + ": " + sqlite3_errmsg(db_);
     return false;
   }
   return true;
+}
+
+void SaveStore::SetAside(const std::vector<std::string>& keys) {
+  if (keys.empty()) return;
+  // Like a damaged file: the rows go, exactly as stored, to a database beside the save, so
+  // they stop being read at every start yet nothing of them is lost.
+  std::string base = file_.string() + ".unreadable-" + Timestamp();
+  std::string aside = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+  auto exec = [&](const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  // Runs a statement once for the file name or for each key.
+  auto each = [&](const char* sql, const std::vector<std::string>& values) {
+    Statement s(db_, sql);
+    if (!s.ok()) return false;
+    for (const std::string& v : values) {
+      sqlite3_bind_text(s.get(), 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+      if (s.Step() != SQLITE_DONE) return false;
+      sqlite3_reset(s.get());
+    }
+    return true;
+  };
+  bool attached = each("ATTACH DATABASE ?1 AS aside", {aside});
+  // Copied and committed before the rows leave the save: a kill in between keeps both.
+  bool copied = attached &&
+                exec("CREATE TABLE aside.entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
+                     "NULL, value) WITHOUT ROWID") &&
+                exec("BEGIN IMMEDIATE") &&
+                each("INSERT INTO aside.entries SELECT * FROM main.entries WHERE key = ?1", keys) &&
+                exec("COMMIT");
+  bool removed = copied && exec("BEGIN IMMEDIATE") &&
+                 each("DELETE FROM main.entries WHERE key = ?1", keys) && exec("COMMIT");
+  std::string failure = removed ? "" : sqlite3_errmsg(db_);
+  if (!removed) exec("ROLLBACK");
+  if (attached) exec("DETACH DATABASE aside");
+  for (const std::string& key : keys)
+    Log::Warning(Str("save: ", file_.string(), ": key \"", key, "\" holds unreadable data",
+                     removed ? "; moved it to " + aside : "; it is ignored until written again"));
+  if (!removed)
+    Log::Error(Str("save: cannot set unreadable data aside in ", aside, ": ", failure));
 }
 
 void SaveStore::CloseDatabase() {
@@ -633,13 +678,7 @@ bool SaveStore::SaveRecord(std::string_view key, Component& component,
 bool SaveStore::LoadRecord(std::string_view key, Component& component) const {
   const Json* stored = Find<Json>(key, "record");
   if (!stored) return false;
-  SaveRefContext context(WorldOf(component));
-  Json record = *stored;
-  context.ClearMissing(record, std::string(key));
-  Archive reader(Archive::Mode::Read, record, context, std::string(key));
-  component.Serialize(reader);
-  for (const std::string& problem : context.errors)
-    Log::Warning("save: record \"" + std::string(key) + "\": " + problem + " (skipped)");
+  RecordReader::Apply(*stored, key, component);
   return true;
 }
 

@@ -117,7 +117,10 @@ class SaveStore {
 
   enum class OpenResult { Ok, Damaged, Failed };
   OpenResult OpenFile(Sync sync, std::string& error);
-  bool LoadAll(std::string& error);
+  // Reads every row; the keys of rows that cannot be read go to `unreadable`.
+  bool LoadAll(std::vector<std::string>& unreadable, std::string& error);
+  // Moves rows that cannot be read out of the save into a database beside it.
+  void SetAside(const std::vector<std::string>& keys);
   // Writes a probe of every stored type and reads it back, in a transaction undone after.
   bool ProbeWrites(std::string& error);
   bool Put(std::string_view key, Value value);

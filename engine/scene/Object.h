@@ -51,6 +51,9 @@ class Ref {
 
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  // Both pointer forms, so comparing with a T* is an exact match rather than a tie
+  // with the built-in comparison through operator T*.
+  friend bool operator==(const Ref& a, T* b) { return a.Get() == b; }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
@@ -134,9 +135,10 @@ bool ReadInteger(const Json& j, I& v) {
   if (j.is_number_float()) {
     double d = j.get<double>();
     if (d != std::floor(d)) return false;
-    if (d < static_cast<double>(std::numeric_limits<I>::min()) ||
-        d > static_cast<double>(std::numeric_limits<I>::max()))
-      return false;
+    // [-2^digits, 2^digits) for signed types, [0, 2^digits) for unsigned: the maximum
+    // itself rounds up to 2^digits as a double, which no longer fits.
+    const double limit = std::ldexp(1.0, std::numeric_limits<I>::digits);
+    if (d < (std::is_signed_v<I> ? -limit : 0.0) || d >= limit) return false;
     v = static_cast<I>(d);
     return true;
   }
@@ -153,11 +155,23 @@ void Archive::Read(const Json& j, int64_t& v, const std::string& path) {
 void Archive::Read(const Json& j, uint64_t& v, const std::string& path) {
   if (!ReadInteger(j, v)) Problem(path, "expected an unsigned integer, got " + TypeOf(j), true);
 }
+namespace {
+// A number that fits a float; a double beyond its range would be undefined to convert.
+bool ReadFloat(const Json& j, float& v) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+  v = static_cast<float>(d);
+  return true;
+}
+}  // namespace
+
 void Archive::Read(const Json& j, float& v, const std::string& path) {
-  if (j.is_number())
-    v = j.get<float>();
-  else
-    Problem(path, "expected a number, got " + TypeOf(j), true);
+  if (!ReadFloat(j, v))
+    Problem(path,
+            j.is_number() ? "number out of range (beyond 3.4e38)"
+                          : "expected a number, got " + TypeOf(j),
+            true);
 }
 void Archive::Read(const Json& j, double& v, const std::string& path) {
   if (j.is_number())
@@ -175,10 +189,8 @@ void Archive::Read(const Json& j, std::string& v, const std::string& path) {
 namespace {
 bool Numbers(const Json& j, size_t minCount, size_t maxCount, float* out) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
-  for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!ReadFloat(j[i], out[i])) return false;
   return true;
 }
 }  // namespace

@@ -12,11 +12,13 @@ constexpr int kMaxDepth = 64;
 constexpr size_t kMaxReported = 50;
 
 bool CheckKeys(const Json& node, std::initializer_list<const char*> allowed, std::string& unknown) {
-  for (auto& [key, _] : node.items())
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const std::string& key = it.key();
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
       unknown = key;
       return false;
     }
+  }
   return true;
 }
 
@@ -160,6 +162,14 @@ GameObject* SceneBuilder::Build(const Json& node, Transform* parent, const std::
     Fail(scope, where + ": an object needs a \"name\" string");
     return nullptr;
   }
+  // Prefabs holding copies of prefabs multiply: ten levels of ten make ten billion.
+  if (created_ >= SceneFiles::kMaxObjects) {
+    if (created_++ == SceneFiles::kMaxObjects)
+      Fail(scope, where + ": the scene makes more than " + std::to_string(SceneFiles::kMaxObjects) +
+                      " objects (prefabs holding copies of prefabs multiply)");
+    return nullptr;
+  }
+  ++created_;
   const std::string& objectName = name ? *name : ownName;
   std::string path = ChildPath(parent, parentPath, objectName);
   GameObject* object = world_.CreateObject(objectName, parent);

@@ -83,6 +83,7 @@ class SceneBuilder {
   std::string scene_;
   PrefabTemplates& templates_;
   bool madeHolder_ = false;
+  size_t created_ = 0;  // objects made by this load, templates included
   std::vector<GameObject*> roots_;  // the scene's roots, in file order
   std::vector<GameObject*> newTemplates_;
   std::deque<Scope> scopes_;

@@ -58,6 +58,8 @@ class SceneFiles {
   static uint64_t DerivedId(std::string_view key);
   // Scene files own the identities below this; run-time objects get the ones above.
   static constexpr uint64_t kIdLimit = 1ull << 40;
+  // The most objects one scene load may make (the game's main scene makes a few hundred).
+  static constexpr size_t kMaxObjects = 20000;
 };
 
 }  // namespace engine

@@ -34,7 +34,7 @@ I* As(const Ref<Component>& c) {
 
 }  // namespace
 
-UISystem::UISystem(World& world) : world_(world) {
+UISystem::UISystem(World&) {
   TextLayout::Install();
   // Bake the atlases now rather than in the middle of the first frame.
   Font::Default();

@@ -85,7 +85,6 @@ class UISystem final : public WorldSystem {
   const Hit* HitAt(glm::vec2 screenPos);
   PointerEvent MakeEvent(int id, const Pointer& p, glm::vec2 delta, GameObject* hit) const;
 
-  World& world_;
   glm::vec2 screenSize_{1080, 1920};
   DrawList2D drawList_;
   std::vector<Hit> hits_;          // draw order: the last is on top

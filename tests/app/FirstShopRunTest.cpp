@@ -285,7 +285,9 @@ TEST_F(FirstShopRun, BadPlayScriptsFailWithOneLineNamingFileAndEntry) {
       {"[{\"t\": 1, \"axis\": [0, 1], \"pointer\": \"up\"}]", "entry 0: needs exactly one"},
       {"[{\"t\": -2, \"axis\": [0, 1]}]", "entry 0: \"t\""},
       {"[{\"t\": 1, \"axis\": [0, 1], \"key\": \"W\"}]", "unknown key \"key\""},
-      {"[{\"t\": 1,", "not valid JSON"},
+      {"[{\"t\": 1,", "invalid JSON"},
+      {"[{\"t\": 1e999, \"axis\": [0, 1]}]", "1:8: invalid JSON: number overflow"},
+      {"[{\"t\": 1, \"axis\": [1e300, 0]}]", "entry 0: \"axis\""},
   };
   const std::string file = (dir / "bad.json").string();
   for (const Case& c : cases) {
@@ -300,7 +302,7 @@ TEST_F(FirstShopRun, BadPlayScriptsFailWithOneLineNamingFileAndEntry) {
   }
   Result missing = RunMeadow({"--headless", "--play-script", (dir / "none.json").string()}, dir);
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("none.json: cannot be read"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("none.json: cannot open"), std::string::npos) << missing.err;
 }
 
 TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
@@ -318,9 +320,12 @@ TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
 
   std::ofstream(dir / "junk.json") << "[1, 2";
-  Result junk = RunMeadow({"--summarize", (dir / "junk.json").string()}, dir);
-  EXPECT_EQ(junk.status, 1);
-  EXPECT_NE(junk.err.find("not a run report"), std::string::npos) << junk.err;
+  std::ofstream(dir / "mistyped.json") << R"({"scene": 5, "money": "x"})";
+  for (const fs::path& bad : {dir / "junk.json", dir / "mistyped.json", dir / "save"}) {
+    Result r = RunMeadow({"--summarize", bad.string()}, dir);
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_NE(r.err.find(bad.string() + ": not a run report"), std::string::npos) << r.err;
+  }
 }
 
 // The whole sale loop, as a new player plays it: harvest, stock the vitrine, buy the desk with

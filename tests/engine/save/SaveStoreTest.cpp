@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "engine/save/SaveStore.h"
@@ -132,21 +133,53 @@ TEST_F(SaveValues, ReadingAsAnotherTypeGivesTheDefaultAndWarnsOnce) {
   EXPECT_EQ(store.GetInt("MONEY_SAVEKEY", -1), -1);
 }
 
-TEST_F(SaveValues, RowsThatDoNotMatchTheirTypeAreIgnoredWithAWarning) {
+TEST_F(SaveValues, UnreadableRowsAreSetAsideWithAWarningAndTheRestLoads) {
   store.SetInt("good", 5);
   store.Close();
-  RawSql(dir / "save.db",
-         "INSERT INTO entries VALUES('text as int', 2, 'seven');"
-         "INSERT INTO entries VALUES('huge int', 2, 9999999999);"
-         "INSERT INTO entries VALUES('bad record', 5, '{not json');"
-         "INSERT INTO entries VALUES('unknown type', 42, 1);");
-  test::LogCapture log;
-  ASSERT_TRUE(store.Open(dir.path(), &error)) << error;
-  EXPECT_EQ(store.GetInt("good", 0), 5);
-  for (const char* key : {"text as int", "huge int", "bad record", "unknown type"}) {
-    EXPECT_FALSE(store.HasKey(key)) << key;
-    EXPECT_EQ(log.Count(LogLevel::Warning, key, "unreadable"), 1) << key;
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "{\"a\":";
+  deep += "1" + std::string(100000, '}');
+  const std::map<std::string, std::string> rows = {
+      {"text as int", "2, 'seven'"},
+      {"huge int", "2, 9999999999"},
+      {"bad record", "5, '{not json'"},
+      {"overflowing record", "5, '{\"price\": 1e999}'"},
+      {"deep record", "5, '" + deep + "'"},
+      {"unknown type", "42, 1"}};
+  std::string sql;
+  for (auto& [key, values] : rows)
+    sql += "INSERT INTO entries VALUES('" + key + "', " + values + ");";
+  RawSql(dir / "save.db", sql.c_str());
+  {
+    test::LogCapture log;
+    ASSERT_TRUE(store.Open(dir.path(), &error)) << error;
+    EXPECT_EQ(store.GetInt("good", 0), 5);
+    for (auto& [key, _] : rows) {
+      EXPECT_FALSE(store.HasKey(key)) << key;
+      EXPECT_EQ(log.Count(LogLevel::Warning, key, "unreadable", "moved it to"), 1) << log.All();
+    }
   }
+  // Kept exactly as stored beside the save, and no longer read at every start.
+  std::vector<fs::path> aside;
+  for (auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().starts_with("save.db.unreadable-")) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(aside[0].c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, length(value) FROM entries", -1, &q, nullptr),
+            SQLITE_OK);
+  std::map<std::string, int> kept;
+  while (sqlite3_step(q) == SQLITE_ROW)
+    kept[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] = sqlite3_column_int(q, 1);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  EXPECT_EQ(kept.size(), rows.size());
+  EXPECT_EQ(kept["deep record"], static_cast<int>(deep.size()));
+  test::LogCapture log;
+  Reopen();
+  EXPECT_EQ(log.Count(LogLevel::Warning, "unreadable"), 0) << log.All();
+  EXPECT_EQ(store.GetInt("good", 0), 5);
 }
 
 TEST(SaveLocation, DefaultDirectoryFollowsXdgDataHomeThenHome) {

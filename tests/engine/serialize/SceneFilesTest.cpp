@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 
 #include "engine/serialize/Archive.h"
 #include "engine/serialize/AuthoredEvent.h"
 #include "engine/serialize/SceneFiles.h"
+#include "tests/engine/save/TempDir.h"
 #include "tests/support/Recorder.h"
 
 using engine::Archive;
@@ -268,6 +272,84 @@ TEST_F(SceneFilesTest, EveryProblemOfAFileIsListedOnItsOwnLine) {
                        "integer, got an array");
   EXPECT_EQ(world.objectCount(), 0u);
 }
+
+// Content that a damaged or hostile download might hold, written to a content root of its
+// own: each load fails with a message naming the file, and nothing of it stays.
+struct HostileContent {
+  const char* name;
+  std::map<std::string, std::string> files;  // relative path -> text
+  std::vector<std::string> expected;
+  friend void PrintTo(const HostileContent& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string Nested(int levels, const std::string& open, const std::string& close) {
+  std::string out;
+  for (int i = 0; i < levels; ++i) out += open;
+  out += "null";
+  for (int i = 0; i < levels; ++i) out += close;
+  return out;
+}
+
+// Ten prefabs, each holding ten copies of the next: ten billion objects if nothing stops it.
+std::map<std::string, std::string> MultiplyingPrefabs() {
+  std::map<std::string, std::string> files{{"scenes/s.json", R"([{"prefab": "M0"}])"}};
+  for (int i = 0; i < 10; ++i) {
+    std::string children;
+    for (int c = 0; c < 10 && i < 9; ++c)
+      children += std::string(c ? ", " : "") + "{\"prefab\": \"M" + std::to_string(i + 1) + "\"}";
+    files["prefabs/M" + std::to_string(i) + ".json"] =
+        R"({"name": "M", "components": [{"type": "SceneMarker"}], "children": [)" + children + "]}";
+  }
+  return files;
+}
+
+class HostileSceneFiles : public ::testing::TestWithParam<HostileContent> {};
+
+TEST_P(HostileSceneFiles, FailWithAClearMessageInsteadOfCrashing) {
+  test::TempDir root;
+  for (auto& [path, text] : GetParam().files) {
+    std::filesystem::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+  }
+  World world;
+  engine::AssetDatabase::Clear();
+  SceneFiles::Install(world, root.path());
+  std::string error;
+  EXPECT_FALSE(world.LoadSceneNow("s", &error));
+  for (auto& part : GetParam().expected) EXPECT_NE(error.find(part), std::string::npos) << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 0) << "one problem, once: " << error;
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileSceneFiles,
+    ::testing::Values(
+        HostileContent{"NumberBeyondADouble",
+                       {{"scenes/s.json", "[\n  {\"name\": \"A\", \"active\": [1e999]}]"}},
+                       {"scenes/s.json:2:28: invalid JSON: number overflow parsing '1e999'"}},
+        HostileContent{
+            "NumberBeyondADoubleInAnAsset",
+            {{"scenes/s.json",
+              R"([{"name": "A", "components": [{"type": "SceneProbe", "settings": "Big"}]}])"},
+             {"assets/Big.json", R"({"type": "SceneTestAsset", "cost": 1e400})"}},
+            {"SceneProbe.settings: ", "assets/Big.json:1:36: invalid JSON: number overflow"}},
+        HostileContent{
+            "NumberBeyondAFloat",
+            {{"scenes/s.json",
+              R"([{"name": "A", "components": [{"type": "SceneProbe", "speed": 1e300}]}])"}},
+            {"A: SceneProbe.speed: number out of range"}},
+        HostileContent{"FieldNestedTooDeep",
+                       {{"scenes/s.json",
+                         R"([{"name": "A", "components": [{"type": "SceneProbe", "target": )" +
+                             Nested(100000, R"({"ref": )", "}") + "}]}]"}},
+                       {"scenes/s.json: invalid JSON: nested deeper than 256 levels"}},
+        HostileContent{"ListsNestedTooDeep",
+                       {{"scenes/s.json", Nested(100000, "[", "]")}},
+                       {"scenes/s.json: invalid JSON: nested deeper than 256 levels"}},
+        HostileContent{"PrefabsThatMultiply",
+                       MultiplyingPrefabs(),
+                       {"prefabs/M", "the scene makes more than 20000 objects"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneFileNames, OnlyPlainNamesAreAccepted) {
   for (const char* ok : {"loader", "main_2", "Shop-A"})
