@@ -372,13 +372,19 @@ bool SaveStore::LoadAll(std::vector<std::string>& unreadable, std::string& error
         if (good) values_.emplace(key, Entry{Value(std::in_place_index<1>, static_cast<int>(i))});
         break;
       case 3:
-        // SQLite keeps a NaN as NULL.
+        // SQLite keeps a NaN as NULL; a double past a float's range (a tampered file)
+        // becomes an infinity on purpose rather than through an undefined conversion, and
+        // the reader of the key clamps it.
         good = storage == SQLITE_FLOAT || storage == SQLITE_INTEGER || storage == SQLITE_NULL;
-        if (good)
-          values_.emplace(
-              key, Entry{Value(std::in_place_index<2>,
-                         storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                : static_cast<float>(sqlite3_column_double(s, 2)))});
+        if (good) {
+          const double d = sqlite3_column_double(s, 2);
+          constexpr double kMax = std::numeric_limits<float>::max();
+          const float f = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                          : d > kMax             ? std::numeric_limits<float>::infinity()
+                          : d < -kMax            ? -std::numeric_limits<float>::infinity()
+                                                 : static_cast<float>(d);
+          values_.emplace(key, Entry{Value(std::in_place_index<2>, f)});
+        }
         break;
       case 4:
         good = storage == SQLITE_TEXT;
