@@ -24,7 +24,11 @@ constexpr const char* kReward = "reward-unit";
 // requester that follows the rewarded-ad protocol.
 class AdsTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::AssetDatabase::Clear(); }
+  void SetUp() override {
+    // No settings file anywhere unless a test configures the network itself.
+    engine::AssetDatabase::Clear();
+    engine::AssetDatabase::SetFileLoader({});
+  }
 
   void Build(bool instant = true, bool configure = true) {
     network().SetInstant(instant);
