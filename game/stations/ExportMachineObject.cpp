@@ -106,8 +106,8 @@ void ExportMachineObject::GetResourcesFromPlayer(PlayerController* controller,
 }
 
 void ExportMachineObject::StartTrip() {
-  // One trip at a time, whoever asks.
-  if (_exportProcessIsRunned) return;
+  // One trip at a time, whoever asks; a machine without cargo slots never sets off.
+  if (_exportProcessIsRunned || objectsCount <= 0) return;
   _exportProcessIsRunned = true;
   engine::StartRoutine(this, RunExportProcess());
 }
