@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
 #include "engine/ui/Button.h"
@@ -110,7 +109,8 @@ std::optional<AdError> AdNetwork::LoadProblem(AdFormat format, const std::string
     return std::nullopt;
   }
   const float fill = format == AdFormat::Rewarded ? config_.rewardedFill : config_.interstitialFill;
-  if (fill >= 1 || (fill > 0 && Random::Value() < fill)) return std::nullopt;
+  if (fill >= 1 || (fill > 0 && std::uniform_real_distribution<float>(0, 1)(dice_) < fill))
+    return std::nullopt;
   return fail(AdErrorCode::NoFill, "no fill");
 }
 
@@ -126,8 +126,8 @@ void AdNetwork::AnswerLoad(AdFormat format, const std::string& adUnitId) {
   info.networkName =
       config_.mediatedNetworks.empty()
           ? config_.networkName
-          : config_.mediatedNetworks[static_cast<size_t>(
-                Random::Range(0, static_cast<int>(config_.mediatedNetworks.size())))];
+          : config_.mediatedNetworks[std::uniform_int_distribution<size_t>(
+                0, config_.mediatedNetworks.size() - 1)(dice_)];
   info.revenue = config_.revenue;
   kind.loaded = info;
   kind.callbacks.Loaded.Invoke(adUnitId, info);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,9 @@ class AdNetwork final : public WorldSystem {
   FormatState interstitial_, rewarded_;
   std::vector<Pending> pending_;
   double now_ = 0;
+  // Its own dice: whether ads fill never shifts the game's random stream (a seeded run
+  // plays the same with any ad settings).
+  std::minstd_rand dice_{0x5eed};
   std::optional<Card> card_;
   Ref<GameObject> cardObject_;
   Ref<Text> cardCountdown_;
