@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/InputBridge.h"
 #include "engine/platform/Window.h"
@@ -185,6 +186,8 @@ int Application::RunHeadless(World& world) {
   quitSignal = 0;
   // A phone-sized screen, so scripted pointers, the UI and world-to-screen maths agree.
   ApplySize(world, options_.width, options_.height);
+  // Nobody is there to close an ad card: ads answer at once and play to their end.
+  world.System<AdNetwork>().SetInstant(true);
   if (!LoadFirstScene(world)) return 1;
   Log::Info("Running " + SceneLabel() + " headless");
   int64_t done = 0;

@@ -19,6 +19,7 @@
 #include "game/shop/DeskCustomer.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/Money.h"
+#include "game/shop/MoneyGrid.h"
 #include "game/shop/MoneyCollector.h"
 #include "game/staff/ManagersSpawner.h"
 #include "game/staff/WorkerBehaviour.h"
@@ -174,18 +175,9 @@ void CassaObject::GetMoneyFromCustomer(DeskCustomer* customer) {
 }
 
 glm::vec3 CassaObject::PileSlot(int n) const {
-  // Laid as authored; a zero or negative layout counts as one slot wide.
-  const int dx = std::max(1, dimension.x);
-  const int dy = std::max(1, dimension.y);
-  const int r = n / dx;
-  const int l = n / (dx * dy);
-  const int c = n - r * dy;
-  const int w = r - l * dx;
   const glm::vec3 origin =
       moneyInitPosition ? moneyInitPosition->position() : transform()->position();
-  return origin + glm::vec3(moneyDistanceOffset.x * static_cast<float>(w),
-                            moneyDistanceOffset.y * static_cast<float>(l),
-                            -moneyDistanceOffset.z * static_cast<float>(c));
+  return origin + Utils::MoneyGridOffset(n, dimension, moneyDistanceOffset);
 }
 
 void CassaObject::SpawnMoney(DeskCustomer* customer) {

@@ -11,9 +11,10 @@
 #include "game/services/AppMetricaManager.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Progress.h"
+#include "game/stations/ExportMachineObject.h"
 #include "game/stations/MagazineObjects.h"
+#include "game/stations/ObjectCreatorMachine.h"
 #include "game/stations/ObjectGenerator.h"
-#include "game/stations/ObjectVitrine.h"
 
 MEADOW_COMPONENT(Magazines);
 
@@ -98,12 +99,11 @@ void Magazines::BuyAll() {
     }
 }
 
-MagazineObjects* Magazines::GetObjectByResource(const ObjectSettings* good) const {
+ObjectCreatorMachine* Magazines::GetObjectByResource(const ObjectSettings* good) const {
   if (!good) return nullptr;
   for (auto it = magazineObjects.rbegin(); it != magazineObjects.rend(); ++it) {
     MagazineObjects* s = it->magazineObject.Get();
-    if (s && s->GetObjectsSettings() == good)
-      return dynamic_cast<ObjectVitrine*>(s) ? nullptr : s;
+    if (s && s->GetObjectsSettings() == good) return dynamic_cast<ObjectCreatorMachine*>(s);
   }
   return nullptr;
 }
@@ -194,16 +194,16 @@ ObjectGenerator* Magazines::GetHoneyZone() {
   return dynamic_cast<ObjectGenerator*>(Cached(HoneyZone));
 }
 
-MagazineObjects* Magazines::GetExportMachine() {
-  return Cached(ExportMachine);
+ExportMachineObject* Magazines::GetExportMachine() {
+  return dynamic_cast<ExportMachineObject*>(Cached(ExportMachine));
 }
 
-MagazineObjects* Magazines::GetTeddyMachine() {
-  return Cached(TeddyMachine);
+ObjectCreatorMachine* Magazines::GetTeddyMachine() {
+  return dynamic_cast<ObjectCreatorMachine*>(Cached(TeddyMachine));
 }
 
-MagazineObjects* Magazines::GetChocolateMachine() {
-  return Cached(ChocolateMachine);
+ObjectCreatorMachine* Magazines::GetChocolateMachine() {
+  return dynamic_cast<ObjectCreatorMachine*>(Cached(ChocolateMachine));
 }
 
 void Magazines::Store() {

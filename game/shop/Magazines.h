@@ -7,7 +7,9 @@
 #include "game/core/Singleton.h"
 
 class MagazineObjects;
+class ExportMachineObject;
 class MagazineManager;
+class ObjectCreatorMachine;
 class ObjectGenerator;
 
 // The registry of every station of every shop: one saved record per station, restored at
@@ -30,6 +32,9 @@ class Magazines : public Project::Internal::Singleton<Magazines> {
 
   void ActualizeMagazineData(MagazineObjects* station, bool bought, bool canBuy, int moneyAdded,
                              int currentObjectsCount);
+  // The records go to the save by the end of this frame, whatever changed: for counts the
+  // player is owed money for (the export machine's cargo).
+  void StoreAtFrameEnd() { _dirty = true; }
   void EnableMagazineBuy(MagazineObjects* station);
   std::vector<MagazineObjects*> GetAvailableVitrines() const;
   std::vector<MagazineObjects*> GetAvailableVitrines(const MagazineManager* shop) const;
@@ -37,13 +42,12 @@ class Magazines : public Project::Internal::Singleton<Magazines> {
   engine::Transform* GetCustomerTargetByResource(const ObjectSettings* good) const;
   engine::Transform* GetWorkerTargetByResource(const ObjectSettings* good) const;
   // The machine that takes `good`: the last registered station dealing in it, nothing
-  // when that one is a vitrine. Machines, the export machine and worker posts have no
-  // classes of their own yet, so these answer with the station.
-  MagazineObjects* GetObjectByResource(const ObjectSettings* good) const;
+  // when that one is no creator machine.
+  ObjectCreatorMachine* GetObjectByResource(const ObjectSettings* good) const;
   ObjectGenerator* GetHoneyZone();
-  MagazineObjects* GetExportMachine();
-  MagazineObjects* GetTeddyMachine();
-  MagazineObjects* GetChocolateMachine();
+  ExportMachineObject* GetExportMachine();
+  ObjectCreatorMachine* GetTeddyMachine();
+  ObjectCreatorMachine* GetChocolateMachine();
   void FindMainObjects();
   // Hands every worker post, in record order, to the upgrades window.
   void SetupUpgradesUI();

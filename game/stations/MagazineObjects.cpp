@@ -4,7 +4,9 @@
 #include "engine/scene/World.h"
 #include "engine/serialize/Archive.h"
 #include "game/shop/Magazines.h"
+#include "game/player/PlayerController.h"
 #include "game/shop/Progress.h"
+#include "game/staff/WorkerBehaviour.h"
 #include "game/stations/PurchaserInfo.h"
 #include "game/stations/ZoneTrigger.h"
 
@@ -91,6 +93,27 @@ CollectableObject* MagazineObjects::SpawnAtSlot(const CollectableObject& item, s
   const glm::vec3 at = marker ? marker->position() : transform()->position();
   engine::GameObject* copy = world().Instantiate(item.gameObject(), at, glm::quat(1, 0, 0, 0));
   return copy ? copy->GetComponent<CollectableObject>() : nullptr;
+}
+
+std::vector<engine::Ref<CollectableObject>> MagazineObjects::SpawnAtSlots(
+    const CollectableObject* item, int count, engine::Transform* parent) {
+  std::vector<engine::Ref<CollectableObject>> out;
+  if (!item) return out;
+  for (int i = 0; i < count; ++i) {
+    CollectableObject* copy = SpawnAtSlot(*item, static_cast<size_t>(i));
+    if (!copy) continue;
+    out.emplace_back(copy);
+    copy->transform()->SetParent(parent, true);
+    copy->RotateToBaseValue();
+  }
+  return out;
+}
+
+CollectableObject* MagazineObjects::TakeFromCarrier(PlayerController* player,
+                                                    WorkerBehaviour* worker,
+                                                    const ObjectSettings* good) {
+  if (player) return player->GiveResource(good);
+  return worker ? worker->GiveResource(good) : nullptr;
 }
 
 void MagazineObjects::UnsubscribePlayer() {

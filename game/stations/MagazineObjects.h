@@ -9,6 +9,7 @@
 
 class PlayerController;
 class PurchaserInfo;
+class WorkerBehaviour;
 
 // Base of every station: locked, then for sale (its purchase zone drains the wallet), then
 // bought (its body shows and its zone reacts to the player). The registry saves the state.
@@ -56,6 +57,14 @@ class MagazineObjects : public engine::Component {
   // A copy of `item` at the slot's marker (the station itself without one), unrotated and
   // not yet parented; nullptr when the copy carries no item.
   CollectableObject* SpawnAtSlot(const CollectableObject& item, size_t slot);
+  // Copies of `item` on the first `count` slots, under `parent`, turned as they lie in a
+  // slot: a saved item count made visible again.
+  std::vector<engine::Ref<CollectableObject>> SpawnAtSlots(const CollectableObject* item, int count,
+                                                           engine::Transform* parent);
+  // One item of `good` from the player when given, else from the worker; nullptr when the
+  // carrier has none.
+  static CollectableObject* TakeFromCarrier(PlayerController* player, WorkerBehaviour* worker,
+                                            const ObjectSettings* good);
 
   void OnDisable() override;
   void Serialize(engine::Archive& a) override;

@@ -110,11 +110,9 @@ engine::Routine ObjectVitrine::GetResourcesFromPlayerWithDelay(
       co_await engine::NextFrame{};
       co_return;
     }
-    CollectableObject* item = nullptr;
-    if (forPlayer)
-      item = controller ? controller->GiveResource(objectToView) : nullptr;
-    else
-      item = worker ? worker->GiveResource(objectToView) : nullptr;
+    CollectableObject* item =
+        forPlayer ? TakeFromCarrier(controller.Get(), nullptr, objectToView)
+                  : TakeFromCarrier(nullptr, worker.Get(), objectToView);
     if (!item) {
       co_await engine::NextFrame{};
       co_return;
@@ -150,15 +148,7 @@ CollectableObject* ObjectVitrine::GiveResource() {
 }
 
 void ObjectVitrine::SpawnInitialResources() {
-  _vitrineObjects.clear();
-  if (!objectToGenerate) return;
-  for (int i = 0; i < _currentCount; ++i) {
-    CollectableObject* item = SpawnAtSlot(*objectToGenerate, static_cast<size_t>(i));
-    if (!item) continue;
-    _vitrineObjects.emplace_back(item);
-    item->transform()->SetParent(transform(), true);
-    item->RotateToBaseValue();
-  }
+  _vitrineObjects = SpawnAtSlots(objectToGenerate.Get(), _currentCount, transform());
 }
 
 void ObjectVitrine::Serialize(engine::Archive& a) {

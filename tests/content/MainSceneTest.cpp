@@ -4,6 +4,7 @@
 
 #include "engine/audio/SoundBank.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/save/SaveStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -19,6 +20,7 @@
 #include "game/core/ObjectsHolder.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
+#include "game/services/ADSManager.h"
 #include "game/shop/Bouquet.h"
 #include "game/shop/CassaObject.h"
 #include "game/shop/Money.h"
@@ -206,6 +208,21 @@ TEST_F(MainScene, TheDesksAreWiredForASale) {
   for (const char* key :
        {"PurchaseEnd_Vibration", "WrappingEnd_Vibration", "MoneyCollect_Vibration"})
     EXPECT_NE(haptics->FindVibrationPressetByKey(key), nullptr) << key;
+}
+
+// The shipped ads: the scene's ad units are the network's, rewarded ads fill after the load
+// delay and interstitials never do, so no card interrupts play.
+TEST_F(MainScene, RewardedAdsAreReadyAfterTheLoadDelayAndInterstitialsNeverFill) {
+  auto* ads = ADSManager::Instance();
+  ASSERT_NE(ads, nullptr);
+  auto& network = world.System<engine::AdNetwork>();
+  world.Step(2.5f);
+  EXPECT_TRUE(network.IsReady(engine::AdFormat::Rewarded, ads->RewardedAdUnitId));
+  EXPECT_FALSE(network.IsReady(engine::AdFormat::Interstitial, ads->InterstitialAdUnitId));
+  EXPECT_EQ(ads->rewardedRetryAttempt(), 0);
+  EXPECT_EQ(ads->interstitialRetryAttempt(), 1);  // no fill, retrying
+  world.Step(45);
+  EXPECT_FALSE(network.cardShown());
 }
 
 }  // namespace

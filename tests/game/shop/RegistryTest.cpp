@@ -5,6 +5,7 @@
 
 #include "game/services/AppMetricaManager.h"
 #include "game/shop/MagazineManager.h"
+#include "game/stations/ObjectCreatorMachine.h"
 #include "tests/engine/save/LogCapture.h"
 #include "tests/support/ShopFixture.h"
 
@@ -25,20 +26,12 @@ class DeskStation : public MagazineObjects {
 
 // A creator machine stand-in: deals in its input good, takes its role flag once bought,
 // and counts its purchases.
-class MachineStation : public MagazineObjects {
+class MachineStation : public ObjectCreatorMachine {
  public:
-  ObjectSettings* input = nullptr;
-  bool teddy = false;
   int buys = 0;
-  void Initialize(bool bought, bool canBuy, int moneyAdded, int count) override {
-    MagazineObjects::Initialize(bought, canBuy, moneyAdded, count);
-    IsTeddyMachine = bought && teddy;
-    IsChocolateMachine = bought && !teddy;
-  }
-  ObjectSettings* GetObjectsSettings() override { return input; }
   void OnBuy() override {
     ++buys;
-    MagazineObjects::OnBuy();
+    ObjectCreatorMachine::OnBuy();
   }
 };
 
@@ -292,8 +285,9 @@ TEST_F(RegistryTest, MachinesAreFoundByTheirGoodAndRoleAndBuyAllBuysTheRest) {
   ObjectSettings* cocoa = Good("cocoa");
   auto machine = [&](const char* name, ObjectSettings* input, bool teddy) {
     auto* m = Station<MachineStation>(name, {0, 0, 0}, 1);
-    m->input = input;
-    m->teddy = teddy;
+    m->objectToView = input;
+    m->teddyMachine = teddy;
+    m->chocolateMachine = !teddy;
     return m;
   };
   ObjectVitrine* cottonShelf = Vitrine("cottonShelf", {10, 0, 0}, cotton, 4);
