@@ -341,7 +341,8 @@ TEST_F(FirstShopRun, CustomersAreServedAtTheBoughtDeskAndEveryUnitIsAccountedFor
   EXPECT_GE(served, 2) << shop.dump();
   EXPECT_EQ(created, gone + inShop) << "every customer is gone or still in the shop";
   EXPECT_LE(inShop, 2) << "the cap of a one-vitrine shop";
-  EXPECT_LE(served, gone);
+  // A served customer may still be walking out when the run ends.
+  EXPECT_LE(served, created);
 
   // Desks drop what the served orders cost (no boost runs), and the wallet gains exactly what
   // the pickups bring: the 25 lying in the scene plus the desk's money that left its pile.
