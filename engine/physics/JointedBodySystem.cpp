@@ -30,8 +30,11 @@ btQuaternion ToBt(const glm::quat& q) {
 glm::quat FromBt(const btQuaternion& q) {
   return glm::quat(q.w(), q.x(), q.y(), q.z());
 }
-btTransform PoseOf(const Transform& t) {
-  return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+// A body sits at its shape's centre, so its mass lies there rather than at the joint;
+// `centre` is that point in the bone's own frame.
+btTransform BodyPose(const Transform& t, const glm::vec3& centre) {
+  const glm::quat r = t.rotation();
+  return btTransform(ToBt(r), ToBt(t.position() + r * centre));
 }
 
 int DepthOf(const Transform* t) {
@@ -40,8 +43,8 @@ int DepthOf(const Transform* t) {
   return depth;
 }
 
-// The collider's shape in the bone's own frame (its object's world pose without scale), and
-// the point the bone hangs toward from its joint.
+// The collider's shape about its own centre, and that centre in the bone's frame (its
+// object's world pose without scale): the point the bone hangs toward from its joint.
 std::unique_ptr<btCollisionShape> ShapeOf(const Collider* c, const glm::vec3& scale,
                                           glm::vec3& centre) {
   centre = glm::vec3(0);
@@ -126,11 +129,10 @@ struct JointedBodySystem::Library {
     Transform* t = c->transform();
     bone->shape = ShapeOf(c->shapeCollider(), t->lossyScale(), bone->centre);
     bone->compound = std::make_unique<btCompoundShape>();
-    bone->compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(bone->centre)),
-                                  bone->shape.get());
+    bone->compound->addChildShape(btTransform::getIdentity(), bone->shape.get());
     bone->compound->calculateLocalInertia(std::max(c->mass, 0.001f), bone->inertia);
     bone->body = std::make_unique<btRigidBody>(0, nullptr, bone->compound.get());
-    bone->body->setWorldTransform(PoseOf(*t));
+    bone->body->setWorldTransform(BodyPose(*t, bone->centre));
     bone->body->setFriction(0.8f);
     bone->depth = DepthOf(t);
     c->simulated_ = true;  // so the first sync below sets it up either way
@@ -157,7 +159,7 @@ struct JointedBodySystem::Library {
       c->restRotation_ = t->localRotation();
       body.setMassProps(std::max(c->mass, 0.001f), b.inertia);
       body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-      body.setWorldTransform(PoseOf(*t));
+      body.setWorldTransform(BodyPose(*t, b.centre));
       body.setInterpolationWorldTransform(body.getWorldTransform());
       body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -193,7 +195,7 @@ struct JointedBodySystem::Library {
     const JointedBody* c = b.component;
     glm::vec3 along =
         glm::length(b.centre) > 1e-4f ? glm::normalize(b.centre) : glm::vec3(0, -1, 0);
-    btTransform inA(shortestArcQuat(btVector3(1, 0, 0), ToBt(along)), btVector3(0, 0, 0));
+    btTransform inA(shortestArcQuat(btVector3(1, 0, 0), ToBt(along)), ToBt(-b.centre));
     btTransform inB =
         parent.body->getWorldTransform().inverse() * b.body->getWorldTransform() * inA;
     b.joint = std::make_unique<btConeTwistConstraint>(*b.body, *parent.body, inA, inB);
@@ -220,7 +222,7 @@ struct JointedBodySystem::Library {
       SetContacts(*b, !shape || shape->enabled());
       btRigidBody& body = *b->body;
       if (!c->simulated_) {
-        body.setWorldTransform(PoseOf(*c->transform()));
+        body.setWorldTransform(BodyPose(*c->transform(), b->centre));
         body.setInterpolationWorldTransform(body.getWorldTransform());
         continue;
       }
@@ -237,9 +239,10 @@ struct JointedBodySystem::Library {
       JointedBody* c = b->component;
       if (!c->simulated_) continue;
       const btTransform& pose = b->body->getWorldTransform();
+      const glm::quat r = FromBt(pose.getRotation());
       Transform* t = c->transform();
-      t->SetPosition(FromBt(pose.getOrigin()));
-      t->SetRotation(FromBt(pose.getRotation()));
+      t->SetPosition(FromBt(pose.getOrigin()) - r * b->centre);
+      t->SetRotation(r);
       c->velocity_ = FromBt(b->body->getLinearVelocity());
     }
   }
