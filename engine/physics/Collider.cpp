@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/physics/ColliderSpace.h"
+#include "engine/physics/JointedBody.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
@@ -39,6 +40,8 @@ void Collider::Serialize(Archive& a) {
 }
 
 void Collider::OnEnable() {
+  // A bone's shape belongs to the jointed-body simulation alone.
+  if (gameObject()->GetComponent<JointedBody>()) return;
   world().System<PhysicsSystem>().Add(this);
 }
 

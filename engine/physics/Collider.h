@@ -20,6 +20,9 @@ class Rigidbody;
 // A collider that is disabled, deactivated or destroyed ends its contacts at once, with an
 // OnTriggerExit to the side that remains (see PhysicsSystem); when it comes back,
 // OnTriggerEnter is raised anew.
+//
+// On the object of a JointedBody the collider is only that bone's shape: it never joins
+// this physics, so it neither blocks nor triggers.
 class Collider : public Component {
  public:
   bool isTrigger = false;

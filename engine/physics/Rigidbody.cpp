@@ -18,21 +18,7 @@ glm::quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
-  float inverseMass = mass > 0 ? 1 / mass : 0;
-  switch (mode) {
-    case ForceMode::Force:
-      acceleration_ += force * inverseMass;
-      break;
-    case ForceMode::Acceleration:
-      acceleration_ += force;
-      break;
-    case ForceMode::Impulse:
-      velocityChange_ += force * inverseMass;
-      break;
-    case ForceMode::VelocityChange:
-      velocityChange_ += force;
-      break;
-  }
+  AccumulateForce(force, mode, mass, acceleration_, velocityChange_);
 }
 
 void Rigidbody::Serialize(Archive& a) {

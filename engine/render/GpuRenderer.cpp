@@ -194,6 +194,9 @@ bool GpuRenderer::Init(std::string& error) {
   if (!(meshProgram_ = Link(kMeshVs, kMeshFs, error))) return false;
   if (!(discProgram_ = Link(kBlobVs, kBlobFs, error))) return false;
   if (!(uiProgram_ = Link(kUiVs, kUiFs, error))) return false;
+  uint32_t spriteProgram = Link(SpritePass::kVertexShader, SpritePass::kFragmentShader, error);
+  if (!spriteProgram) return false;
+  sprites_.Init(spriteProgram);
   meshUniforms_ = {U(meshProgram_, "uViewProj"), U(meshProgram_, "uLightDir"),
                    U(meshProgram_, "uLightColor"), U(meshProgram_, "uAmbient"),
                    U(meshProgram_, "uEye")};
@@ -324,6 +327,7 @@ void GpuRenderer::Render(World& world, const DrawList2D* overlay, int width, int
     glm::mat4 viewProj = camera->viewProjection();
     glm::vec3 eye = camera->transform()->position();
     DrawMeshes(world, viewProj, eye, *camera);
+    sprites_.Draw(world, viewProj);
     DrawParticles(world, viewProj, *camera);
     WorldLabel::DrawAll(*camera, labels_);
   }

@@ -8,6 +8,7 @@
 
 #include "engine/render/DrawList2D.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpritePass.h"
 
 namespace engine {
 
@@ -79,6 +80,7 @@ class GpuRenderer {
   std::array<std::vector<float>, kMeshCount> buckets_;
   std::vector<float> blobs_;
   DrawList2D labels_;
+  SpritePass sprites_;
   Stats stats_;
 };
 

@@ -45,6 +45,20 @@ void ObjectsHolder::PlayFeedback(const char* vibrationKey) {
   AudioManager::Play("CollectObject_Sound");
 }
 
+void ObjectsHolder::UpdateBeginPosition(engine::Transform* marker) {
+  listBeginPosition = marker;
+  if (!marker || _objects.empty()) return;
+  // Each keeps the local scale it was given for the column, as a new item would.
+  for (auto& item : _objects) {
+    if (!item) continue;
+    engine::Transform* t = item->transform();
+    const glm::vec3 scale = t->localScale();
+    t->SetParent(marker);
+    t->SetLocalScale(scale);
+  }
+  SortCollection();
+}
+
 CollectableObject* ObjectsHolder::Take(size_t index) {
   CollectableObject* item = _objects[index].Get();
   _objects.erase(_objects.begin() + static_cast<long>(index));

@@ -21,7 +21,8 @@ class ObjectsHolder : public engine::Component {
   bool isPlayer = false;
 
   void SetCharacterData(CharacterData* data);
-  void UpdateBeginPosition(engine::Transform* marker) { listBeginPosition = marker; }
+  // A new base marker; the items already carried move onto it and slide into their slots.
+  void UpdateBeginPosition(engine::Transform* marker);
   bool HandsIsEmpty() const { return _objects.empty(); }
   bool HandsIsFull() const;
   int ObjectsCountInHand() const { return static_cast<int>(_objects.size()); }
