@@ -11,10 +11,12 @@
 #include "game/services/AppMetricaManager.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Progress.h"
+#include "game/staff/UIManager.h"
 #include "game/stations/ExportMachineObject.h"
 #include "game/stations/MagazineObjects.h"
 #include "game/stations/ObjectCreatorMachine.h"
 #include "game/stations/ObjectGenerator.h"
+#include "game/ui/TeleportUI.h"
 
 MEADOW_COMPONENT(Magazines);
 
@@ -86,7 +88,8 @@ void Magazines::SetupUpgradesUI() {
 }
 
 void Magazines::TeleportToLastShop() {
-  // The teleport window puts the player into the last visited shop; it does not exist yet.
+  UIManager* ui = UIManager::Instance();
+  if (ui && ui->teleportWindow) ui->teleportWindow->TeleportToLastPosition();
 }
 
 void Magazines::BuyAll() {

@@ -64,6 +64,11 @@ void WorkerBehaviour::FindNextTargetFiller() {
   FindWorkerTarget();
 }
 
+void WorkerBehaviour::OnWaterringComplete() {
+  _workerState = Utils::WorkerState::CollectObject;
+  FindWorkerTarget();
+}
+
 void WorkerBehaviour::Serialize(engine::Archive& a) {
   a("workerType", workerType)("workerAnimator", workerAnimator)("objectsHolder", objectsHolder)(
       "resourceToTarget", resourceToTarget);

@@ -33,6 +33,8 @@ class WorkerBehaviour : public engine::Component {
   void FindNextTarget();
   // The export machine is full: back to collecting.
   void FindNextTargetFiller();
+  // The pump has watered enough: stop watering and go collecting.
+  void OnWaterringComplete();
 
   Utils::WorkerState state() const { return _workerState; }
   void Serialize(engine::Archive& a) override;

@@ -104,10 +104,11 @@ TEST_F(StationTest, BuyingRecordsTheStationAndCancelKeepsThePaidMoney) {
   EXPECT_EQ(s->purchaserGameObject->priceLable->text, "<sprite=0>\n3");
 
   auto* progress = w().CreateObject("progress")->AddComponent<Progress>();
+  progress->Steps = {{{s}}, {}};
   wallet->AddMoney(10);
   MoveTo(player, zone);
   Seconds(2);
-  EXPECT_EQ(progress->checks(), 1);
+  EXPECT_EQ(progress->currentProgressIndex, 1) << "the purchase completed the step";
   EXPECT_FLOAT_EQ(wallet->Money(), 7);
   EXPECT_TRUE(s->IsBought());
   EXPECT_TRUE(s->boughtGameObject->activeSelf());
