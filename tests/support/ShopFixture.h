@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +54,22 @@ class ShopFixture : public ::testing::Test {
     world = std::make_unique<engine::World>();
   }
   engine::World& w() { return *world; }
+
+  // Plays on this save in a child process that is then killed: it ends with no pause, no
+  // quit and no clean-up, so whatever is not in the file by then is lost.
+  void PlayAndKill(const std::function<void()>& play) {
+    engine::SaveStore::Main().Close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      save.Reopen();
+      play();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Frame(kFrame);
