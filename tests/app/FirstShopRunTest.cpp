@@ -120,51 +120,49 @@ class FirstShopRun : public ::testing::Test {
 };
 
 // A new player's first minute, over three launches with one save: pick up the start money,
-// buy the vitrine with it, harvest the bought bed, stock the vitrine; then all of it is back.
-TEST_F(FirstShopRun, MoneyPurchaseHarvestAndStockingSurviveRestarts) {
+// buy the rose pump and the first tap with it, water the tap, harvest its bed; then every
+// step is back and the start money does not come again.
+TEST_F(FirstShopRun, StartMoneyPumpAndTapSurviveRestarts) {
   json fresh = Play(3, "collect_money.json");
   EXPECT_EQ(fresh.value("scene", ""), "main");
-  EXPECT_DOUBLE_EQ(fresh.value("money", -1.0), 10) << "ten pickups worth one each";
-  EXPECT_TRUE(Station(fresh, "RoseBed").value("bought", false));
-  for (const char* forSale : {"RoseBed2", "RoseVitrine"}) {
-    EXPECT_FALSE(Station(fresh, forSale).value("bought", true)) << forSale;
-    EXPECT_TRUE(Station(fresh, forSale).value("canBuy", false)) << forSale;
-  }
+  EXPECT_DOUBLE_EQ(fresh.value("money", -1.0), 35) << "the whole pile, by the door and behind the beds";
+  EXPECT_TRUE(Station(fresh, "RosePump").value("canBuy", false)) << "only the first step";
+  for (const char* locked : {"RoseTap", "RoseVitrine", "CashDesk", "RoseTap2", "WrapDesk", "GiftShopDoor"})
+    EXPECT_FALSE(Station(fresh, locked).value("canBuy", true)) << locked;
   EXPECT_EQ(fresh["log"].value("errors", -1), 0);
 
-  // The restored wallet pays the whole price; the bed's roses go onto the new vitrine.
-  json played = Play(19, "first_sale.json");
-  const json vitrine = Station(played, "RoseVitrine");
-  EXPECT_TRUE(vitrine.value("bought", false)) << played.dump(2);
-  EXPECT_FALSE(vitrine.value("canBuy", true));
-  const int stocked = vitrine.value("currentObjectsCount", 0);
-  EXPECT_GT(stocked, 0) << played.dump(2);
-  EXPECT_DOUBLE_EQ(played.value("money", -1.0), 0);
-  EXPECT_EQ(played.value("carriedTotal", -1), 0) << "every rose went onto the vitrine";
-  EXPECT_FALSE(Station(played, "RoseBed2").value("bought", true));
+  json played = Play(14, "pump_and_tap.json");
+  EXPECT_TRUE(Station(played, "RosePump").value("bought", false)) << played.dump(2);
+  EXPECT_TRUE(Station(played, "RoseTap").value("bought", false)) << played.dump(2);
+  EXPECT_TRUE(Station(played, "RoseVitrine").value("canBuy", false)) << "the next step at once";
+  EXPECT_DOUBLE_EQ(played.value("money", -1.0), 25);
+  EXPECT_EQ(played["carried"].value("Rose", 0), 3) << "the watered bed, harvested";
   EXPECT_EQ(played["log"].value("errors", -1), 0);
-  EXPECT_EQ(played["frames"].value("count", 0), 19 * 60);
+  EXPECT_EQ(played["frames"].value("count", 0), 14 * 60);
 
-  json again = Play(2);
-  EXPECT_DOUBLE_EQ(again.value("money", -1.0), 0);
-  EXPECT_TRUE(Station(again, "RoseBed").value("bought", false));
-  EXPECT_TRUE(Station(again, "RoseVitrine").value("bought", false));
-  EXPECT_EQ(Station(again, "RoseVitrine").value("currentObjectsCount", -1), stocked);
-  EXPECT_TRUE(Station(again, "RoseBed2").value("canBuy", false));
+  json again = Play(2, "collect_money.json");
+  EXPECT_DOUBLE_EQ(again.value("money", -1.0), 25) << "the start money does not come back";
+  EXPECT_TRUE(Station(again, "RosePump").value("bought", false));
+  EXPECT_TRUE(Station(again, "RoseTap").value("bought", false));
+  EXPECT_TRUE(Station(again, "RoseVitrine").value("canBuy", false));
+  EXPECT_FALSE(Station(again, "RoseTap2").value("canBuy", true));
 }
 
-// The first minute, then the money behind the beds buys the cash desk; the pile it will
-// hold starts empty, and nothing is lost on the way: 10 + 15 start money, the 5 of the bed.
-TEST_F(FirstShopRun, TheStartMoneyBuysTheVitrineAndTheCashDesk) {
-  json r = Play(30, "buy_desk.json");
-  EXPECT_TRUE(Station(r, "RoseVitrine").value("bought", false));
-  EXPECT_TRUE(Station(r, "CashDesk").value("bought", false)) << r.dump(2);
+// From a new game, with the joystick only: the start money, then the first four steps
+// (pump, tap, vitrine, cash desk) bought one after the other, each opening the next; the
+// desk's pile starts empty and nothing is lost on the way.
+TEST_F(FirstShopRun, ANewGamePlaysThroughTheFirstFourSteps) {
+  json r = Play(18, "first_steps.json");
+  for (const char* bought : {"RosePump", "RoseTap", "RoseVitrine", "CashDesk"})
+    EXPECT_TRUE(Station(r, bought).value("bought", false)) << bought << r.dump(2);
+  EXPECT_TRUE(Station(r, "RoseTap2").value("canBuy", false)) << "the fifth step is for sale";
   EXPECT_FALSE(Station(r, "WrapDesk").value("canBuy", true));
-  EXPECT_DOUBLE_EQ(Worth(r), 30);
+  EXPECT_DOUBLE_EQ(Worth(r), 35);
   EXPECT_EQ(r["sales"].value("count", -1), 0);
   EXPECT_EQ(r["log"].value("errors", -1), 0);
   json again = Check();
   EXPECT_TRUE(Station(again, "CashDesk").value("bought", false));
+  EXPECT_DOUBLE_EQ(Worth(again), 35) << "the start money is not paid twice";
   ASSERT_TRUE(again["desks"].is_array());
   for (const json& d : again["desks"]) EXPECT_EQ(d.value("pile", -1), 0) << d.dump();
 }
@@ -179,8 +177,10 @@ TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
     store.SetFloat("MONEY_SAVEKEY", 12);
     store.SetBool("START_MONEY_COLLECTED", true);
   };
-  std::vector<std::string> pay = Args(7, "main");
-  pay.insert(pay.end(), {"--play-script", std::string(MEADOW_FIXTURES) + "/play/pay_pads.json"});
+  std::vector<std::string> pay = Args(11, "main");
+  // Verbose: the kills are aimed from the run's "Running" and "Quit after" lines.
+  pay.insert(pay.end(),
+             {"--play-script", std::string(MEADOW_FIXTURES) + "/play/pay_pads.json", "--verbose"});
   // Reads the run's output until `text` appears (or the output ends).
   auto await = [](int out, const char* text) {
     std::string seen;
@@ -213,7 +213,7 @@ TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
   // One whole run: how long its frames take, and what it ends with.
   seed();
   const double collected = Worth(Check());
-  EXPECT_EQ(collected, 12 + 5) << "the wallet, and the bed bought from the start";
+  EXPECT_EQ(collected, 12) << "the wallet; nothing is bought at the start";
   pid_t child = 0;
   int out = spawn(child);
   const auto start = std::chrono::steady_clock::now();
@@ -224,16 +224,17 @@ TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const json done = Check();
-  EXPECT_TRUE(Station(done, "RoseVitrine").value("bought", false)) << done.dump(2);
-  EXPECT_EQ(Station(done, "RoseBed2").value("moneyAdded", 0), 2) << done.dump(2);
+  EXPECT_TRUE(Station(done, "RosePump").value("bought", false)) << done.dump(2);
+  EXPECT_TRUE(Station(done, "RoseTap").value("bought", false)) << done.dump(2);
+  EXPECT_EQ(Station(done, "RoseVitrine").value("moneyAdded", 0), 2) << done.dump(2);
   EXPECT_EQ(Worth(done), collected);
 
   const unsigned randomSeed = std::random_device{}();
   SCOPED_TRACE("random seed " + std::to_string(randomSeed));
   std::mt19937 random(randomSeed);
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
-  // Paying lasts from about 2.4 s to 6 s of the run's 7.
-  std::uniform_int_distribution<long> killAt(us * 3 / 10, us * 9 / 10);
+  // Paying lasts from about 1.8 s to 9.8 s of the run's 11.
+  std::uniform_int_distribution<long> killAt(us * 15 / 100, us * 9 / 10);
   int midway = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round + 1));
@@ -245,6 +246,12 @@ TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
     waitpid(child, &status, 0);
     const json after = Check();
     EXPECT_EQ(Worth(after), collected) << after.dump(2);
+    // No step is lost: whatever is bought has every earlier step bought too.
+    const bool tap = Station(after, "RoseTap").value("bought", false);
+    EXPECT_TRUE(!tap || Station(after, "RosePump").value("bought", false)) << after.dump(2);
+    EXPECT_TRUE(Station(after, tap ? "RoseVitrine" : "RoseTap").value("canBuy", false) ||
+                !Station(after, "RosePump").value("bought", false))
+        << "the step after the last bought one is for sale: " << after.dump(2);
     const double money = after.value("money", 0.0);
     midway += money > 0 && money < 12;
   }
@@ -315,8 +322,7 @@ TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
   std::stringstream s;
   s << in.rdbuf();
   const std::string text = s.str();
-  for (const char* part : {"money: 10", "stations bought: RoseBed",
-                           "for sale: RoseBed2, RoseVitrine", "carrying: none", "0 errors"})
+  for (const char* part : {"money: 35", "for sale: RosePump", "carrying: none", "0 errors"})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
 
   std::ofstream(dir / "junk.json") << "[1, 2";

@@ -29,6 +29,9 @@
 #include "game/stations/ZoneTrigger.h"
 #include "game/ui/SaveProblemUI.h"
 #include "game/ui/SettingsUI.h"
+#include "game/ui/TeleportRow.h"
+#include "game/ui/TeleportUI.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/save/DiskFull.h"
 #include "tests/support/TempSave.h"
 
@@ -177,7 +180,7 @@ TEST_F(MainScene, TheDesksAreWiredForASale) {
   ASSERT_NE(wrap, nullptr);
   EXPECT_EQ(cash->price, 15);
   EXPECT_FALSE(cash->IsBought());
-  EXPECT_TRUE(cash->CanBuy());
+  EXPECT_FALSE(cash->CanBuy()) << "it comes up for sale with its step";
   EXPECT_FALSE(wrap->CanBuy());
   EXPECT_FALSE(wrap->IsBought());
   for (CassaObject* desk : {cash, wrap}) {
