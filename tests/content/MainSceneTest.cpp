@@ -31,6 +31,8 @@
 #include "game/ui/SettingsUI.h"
 #include "game/ui/TeleportRow.h"
 #include "game/ui/TeleportUI.h"
+#include "game/ui/TeleportRow.h"
+#include "game/ui/TeleportUI.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/save/DiskFull.h"
 #include "tests/support/TempSave.h"
@@ -153,6 +155,23 @@ TEST_F(MainScene, TheCarriedStackSitsInTheHandsBelowTheHead) {
   const float hands = holder->BeginPosition().y;
   EXPECT_NEAR(item->transform()->position().y, hands, 1e-3f);
   EXPECT_LT(hands, world.Find("Player/Body/Head")->transform()->position().y);
+}
+
+// The shops button opens the teleport window with a row for the one open shop, the
+// current one, which has no button; the cross closes it.
+TEST_F(MainScene, TheShopsButtonOpensTheTeleportWindowWithTheOpenShops) {
+  auto* window = world.FindObjectOfType<TeleportUI>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->CurrentMagazineIndex(), 0);
+  Tap("UI/TeleportButton");
+  world.Step(0.5f);
+  ASSERT_TRUE(window->IsOpen());
+  ASSERT_EQ(window->rows().size(), 1u);
+  EXPECT_EQ(window->rows()[0]->nameLable->text, "Flower Market");
+  EXPECT_FALSE(window->rows()[0]->button->activeSelf());
+  Tap("UI/Teleport/Window/Close");
+  world.Step(0.5f);
+  EXPECT_FALSE(window->IsOpen());
 }
 
 // A finger pulled far out drags the joystick's base after it within a fraction of a second.
