@@ -8,6 +8,10 @@
 // release carries the event vocabulary only, so a scene without a Tutorial ignores them.
 class Tutorial : public Project::Internal::Singleton<Tutorial> {
  public:
+  // The step reached, and whether the tutorial is over; written by the tutorial itself.
+  static constexpr const char* currentTutorialSavekey = "CURRENT_TUTORIAL_SAVEKEY";
+  static constexpr const char* tutorialCompletition = "TUTORIALCOMPLETITION_SAVEKEY";
+
   enum class TutorialPath : int32_t {
     CollectMoney = 0,
     BuyPomp = 1,
