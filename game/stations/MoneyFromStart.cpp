@@ -36,7 +36,7 @@ void MoneyFromStart::OnTriggerEnter(engine::Collider& other) {
   collected = true;
   engine::SaveStore& store = engine::SaveStore::Main();
   store.BeginBatch();
-  wallet->AddMoney(static_cast<float>(PileWorth()));
+  wallet->AddPickupMoney(static_cast<float>(PileWorth()));
   store.SetBool(moneyCollectedSaveKey, true);
   store.CommitBatch();
   // Paid already: the pickups' flights add nothing more.

@@ -338,10 +338,11 @@ TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
 // the money behind the beds, then stand at the desk while customers come, pay and go, and
 // their money flies to the player. Every unit is accounted for.
 TEST_F(FirstShopRun, CustomersAreServedAtTheBoughtDeskAndEveryUnitIsAccountedFor) {
-  const json r = Play(90, "buy_desk.json");
+  const json r = Play(90, "first_sale.json");
   EXPECT_EQ(r["log"].value("errors", -1), 0);
-  ASSERT_EQ(r.value("shops", json::array()).size(), 1u);
+  ASSERT_EQ(r.value("shops", json::array()).size(), 2u) << "the first shop and the closed second";
   const json shop = r["shops"][0];
+  EXPECT_EQ(r["shops"][1].value("customersCreated", -1), 0) << "a closed shop has no customers";
   const int created = shop.value("customersCreated", 0), gone = shop.value("customersGone", 0),
             inShop = shop.value("customersInShop", 0), served = shop.value("customersServed", 0);
   EXPECT_GE(served, 2) << shop.dump();
@@ -351,16 +352,17 @@ TEST_F(FirstShopRun, CustomersAreServedAtTheBoughtDeskAndEveryUnitIsAccountedFor
   EXPECT_LE(served, created);
 
   // Desks drop what the served orders cost (no boost runs), and the wallet gains exactly what
-  // the pickups bring: the 25 lying in the scene plus the desk's money that left its pile.
+  // the pickups bring: the 35 of the start money plus the desk's money that left its pile.
   const json sales = r.value("sales", json::object());
   EXPECT_EQ(sales.value("count", -1), served);
   EXPECT_EQ(sales.value("moneyDropped", -1), shop.value("servedOrdersValue", -2));
   int pile = 0;
   for (const json& d : r.value("desks", json::array())) pile += d.value("pile", 0);
   const double fromPickups = r.value("moneyFromPickups", 0.0);
-  EXPECT_DOUBLE_EQ(fromPickups, 25.0 + sales.value("moneyDropped", 0) - pile);
-  EXPECT_GT(fromPickups, 25.0) << "money earned from customers reached the wallet";
-  EXPECT_DOUBLE_EQ(r.value("money", 0.0), fromPickups - 10 - 15) << "vitrine and desk paid";
+  EXPECT_DOUBLE_EQ(fromPickups, 35.0 + sales.value("moneyDropped", 0) - pile);
+  EXPECT_GT(fromPickups, 35.0) << "money earned from customers reached the wallet";
+  EXPECT_DOUBLE_EQ(r.value("money", 0.0), fromPickups - 5 - 5 - 10 - 15)
+      << "pump, tap, vitrine and desk paid";
 }
 
 }  // namespace
