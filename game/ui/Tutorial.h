@@ -29,6 +29,8 @@ class Tutorial : public Project::Internal::Singleton<Tutorial> {
 
   // The first loop is behind the player; read by the customer generator's first order.
   bool tutorialCompleted = false;
+  // A cashier is hired; set by its post when hired or found hired at start.
+  bool cassierIsBought = false;
 
   void MoveNext(TutorialPath path) { _lastReported = path; }
   // MoveNext on the scene's tutorial, if it has one.
