@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,58 +13,24 @@
 #include "game/shop/MagazineManager.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/staff/WorkerObject.h"
+#include "game/stations/ObjectVitrine.h"
 #include "game/stations/PompObject.h"
 #include "tests/support/TempSave.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The shipped worker prefabs placed in a small scene of shipped stations: a content root
-// of its own that shares the game's prefabs and assets.
+// The shipped worker prefabs in a small scene of shipped stations.
 class WorkerPrefab : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path content = fs::path(MEADOW_SOURCE_DIR) / "content";
-    fs::create_directories(root / "scenes");
-    fs::create_directory_symlink(content / "prefabs", root / "prefabs");
-    fs::create_directory_symlink(content / "assets", root / "assets");
-    std::ofstream(root / "scenes" / "staff.json") << R"([
-      {"name": "Floor", "components": [{"type": "NavFloor", "size": [16, 0.1, 16],
-                                        "center": [0, -0.05, 0]}]},
-      {"name": "Shop", "components": [{"type": "MagazineManager", "magazineName": "Shop"}],
-       "children": [
-         {"prefab": "CashDesk", "name": "CashDesk", "transform": {"position": [3, 0, 4]}},
-         {"prefab": "WrapDesk", "name": "WrapDesk", "transform": {"position": [-3, 0, 4]}},
-         {"prefab": "RosePump", "name": "RosePump", "transform": {"position": [0, 0, -3]}},
-         {"name": "Wait", "transform": {"position": [5, 0, -5]}},
-         {"prefab": "CashierPost", "name": "CashierPost", "transform": {"position": [-4, 0, -4]},
-          "overrides": {"": {"WorkerObject": {"magazineManager": {"ref": "Shop", "component": "MagazineManager"}}}}},
-         {"prefab": "WrapperPost", "name": "WrapperPost", "transform": {"position": [-5, 0, -5]},
-          "overrides": {"": {"WorkerObject": {"magazineManager": {"ref": "Shop", "component": "MagazineManager"}}}}},
-         {"prefab": "RosePlacerPost", "name": "RosePlacerPost", "transform": {"position": [4, 0, -6]},
-          "overrides": {"": {"WorkerObject": {"magazineManager": {"ref": "Shop", "component": "MagazineManager"}}},
-                        "Worker": {"WorkerBehaviour": {"pomp": {"ref": "Shop/RosePump", "component": "PompObject"},
-                                                       "waitingPosition": {"ref": "Shop/Wait"}}}}}
-       ]},
-      {"name": "Registry", "components": [{"type": "Magazines", "magazineObjects": [
-         {"magazineObject": {"ref": "Shop/CashDesk", "component": "CassaObject"}, "bought": true},
-         {"magazineObject": {"ref": "Shop/WrapDesk", "component": "CassaObject"}, "bought": true},
-         {"magazineObject": {"ref": "Shop/RosePump", "component": "PompObject"}, "bought": true},
-         {"magazineObject": {"ref": "Shop/CashierPost", "component": "WorkerObject"}},
-         {"magazineObject": {"ref": "Shop/WrapperPost", "component": "WorkerObject"}},
-         {"magazineObject": {"ref": "Shop/RosePlacerPost", "component": "WorkerObject"}}
-       ]}]}
-    ])";
-    engine::SceneFiles::Install(world, root.string());
+    engine::SceneFiles::Install(world, root);
     std::string error;
     ASSERT_TRUE(world.LoadSceneNow("staff", &error)) << error;
     world.Frame(0.02f);
   }
-  void TearDown() override { fs::remove_all(root); }
 
   test::TempSave save;
-  fs::path root = fs::temp_directory_path() / ("meadow-staff-" + std::to_string(getpid()));
+  const std::string root = std::string(MEADOW_FIXTURES) + "/staff";
   engine::World world;
 };
 
@@ -97,6 +60,12 @@ TEST_F(WorkerPrefab, HiredWorkersAppearAndTakeTheirPlaces) {
   }
   EXPECT_TRUE(placed);
   EXPECT_EQ(workers[2]->state(), Utils::WorkerState::Watering);
+
+  // The placer alone keeps the vitrine stocked: watered, harvested and carried over.
+  auto* vitrine = world.Find("Shop/RoseVitrine")->GetComponent<ObjectVitrine>();
+  for (int i = 0; i < 60 * 50 && vitrine->currentCount() < 6; ++i) world.Frame(0.02f);
+  EXPECT_GE(vitrine->currentCount(), 6);
+  EXPECT_GE(workers[2]->deliveries(), 6);
 }
 
 }  // namespace
