@@ -25,7 +25,12 @@
 #include "game/shop/CassaObject.h"
 #include "game/shop/Money.h"
 #include "game/shop/MoneyCollector.h"
+#include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
+#include "game/shop/Progress.h"
+#include "game/stations/ExportMachineObject.h"
+#include "game/stations/ObjectGenerator.h"
+#include "game/stations/WateringTapObject.h"
 #include "game/stations/ZoneTrigger.h"
 #include "game/ui/SaveProblemUI.h"
 #include "game/ui/SettingsUI.h"
@@ -269,4 +274,78 @@ TEST_F(MainScene, APlayerIsToldOnScreenWhileProgressCannotBeSaved) {
   EXPECT_FALSE(ui->notice->activeSelf());
   save.Reopen();
   EXPECT_FLOAT_EQ(engine::SaveStore::Main().GetFloat(MoneyManager::MoneySavekey), 3);
+}
+
+// The first shop's steps as planned: each step sells its stations at their prices, every one
+// of them has a saved record, and buying a whole step puts the next one up for sale, to
+// the last. A step without stations, or a station missing from the registry, would stall
+// the game or lose the purchase at the next start.
+TEST_F(MainScene, TheFirstShopOpensStepByStepAtItsPrices) {
+  struct Station {
+    const char* path;
+    int price;
+  };
+  const std::vector<std::vector<Station>> steps = {
+      {{"FlowerMarket/RosePump", 5}},
+      {{"FlowerMarket/RoseTap", 5}},
+      {{"FlowerMarket/RoseVitrine", 10}},
+      {{"FlowerMarket/CashDesk", 15}},
+      {{"FlowerMarket/RoseTap2", 30}},
+      {{"FlowerMarket/Garden/ChamomilePump", 40},
+       {"FlowerMarket/Garden/ChamomileTap", 40},
+       {"FlowerMarket/Garden/ChamomileVitrine", 50}},
+      {{"FlowerMarket/Garden/TulipBed", 60},
+       {"FlowerMarket/Garden/TulipVitrine", 70},
+       {"FlowerMarket/WrapDesk", 90}},
+      {{"FlowerMarket/Garden/HoneyZone", 100}, {"FlowerMarket/Garden/ExportMachine", 120}},
+      {{"FlowerMarket/GiftShopDoor", 400}},
+  };
+  auto* progress = Progress::Instance();
+  auto* registry = Magazines::Instance();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_NE(registry, nullptr);
+  ASSERT_EQ(progress->Steps.size(), steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    ASSERT_EQ(progress->currentProgressIndex, static_cast<int>(i));
+    const auto& authored = progress->Steps[i].objectsList;
+    ASSERT_EQ(authored.size(), steps[i].size());
+    for (size_t j = 0; j < steps[i].size(); ++j) {
+      SCOPED_TRACE(steps[i][j].path);
+      engine::GameObject* object = world.Find(steps[i][j].path);
+      ASSERT_NE(object, nullptr);
+      MagazineObjects* station = authored[j].Get();
+      ASSERT_EQ(station, object->GetComponent<MagazineObjects>());
+      EXPECT_EQ(station->price, steps[i][j].price);
+      EXPECT_NE(registry->RecordOf(station), nullptr);
+      EXPECT_TRUE(station->CanBuy());
+    }
+    for (const auto& station : authored) station->OnBuy();
+    world.Step(0.1f);
+  }
+  EXPECT_EQ(progress->currentProgressIndex, static_cast<int>(steps.size()));
+
+  // The garden's stations deal in their own goods.
+  auto good = [&](const char* path) {
+    auto* bed = world.Find(path)->GetComponentInChildren<ObjectGenerator>(true);
+    return bed && bed->objectToSpawn ? bed->objectToSpawn->objectSettings->type
+                                     : Utils::ObjectType::Rose;
+  };
+  EXPECT_EQ(good("FlowerMarket/Garden/ChamomileTap"), Utils::ObjectType::Chamomile);
+  EXPECT_EQ(good("FlowerMarket/Garden/TulipBed"), Utils::ObjectType::Tulip);
+  EXPECT_EQ(good("FlowerMarket/Garden/HoneyZone"), Utils::ObjectType::Honey);
+  auto* honey = registry->GetHoneyZone();
+  ASSERT_NE(honey, nullptr);
+  EXPECT_EQ(honey->gameObject(), world.Find("FlowerMarket/Garden/HoneyZone"));
+  auto* export_ = registry->GetExportMachine();
+  ASSERT_NE(export_, nullptr);
+  EXPECT_EQ(export_->objectsCount, 10);
+  EXPECT_EQ(export_->objectToView->type, Utils::ObjectType::Honey);
+  auto shown = [&](const char* path) {
+    const ObjectSettings* settings =
+        world.Find(path)->GetComponent<MagazineObjects>()->GetObjectsSettings();
+    return settings ? settings->type : Utils::ObjectType::Rose;
+  };
+  EXPECT_EQ(shown("FlowerMarket/Garden/ChamomileVitrine"), Utils::ObjectType::Chamomile);
+  EXPECT_EQ(shown("FlowerMarket/Garden/TulipVitrine"), Utils::ObjectType::Tulip);
 }
