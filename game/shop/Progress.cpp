@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/serialize/Archive.h"
 #include "engine/tween/Tweens.h"
+#include "game/player/CharacterData.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
 #include "game/staff/PompUpgrade.h"
@@ -97,9 +98,9 @@ bool Progress::HintDue(MagazineObjects* station) const {
   UpgradesUI* window = UpgradesUI::Instance();
   if (!wallet || !window) return false;
   if (station->IsWorker) {
-    // The hire price comes from the post's worker; worker posts come with the staff, and
-    // until then a post never calls for the hint.
-    return false;
+    if (!station->CanBuy() || station->IsBought()) return false;
+    const CharacterData* data = window->WorkerDataOf(station);
+    return data && wallet->Money() >= data->GetActualPrice(false);
   }
   for (const auto& offer : window->pompUpgrades) {
     if (!offer || !offer->pomp) continue;
