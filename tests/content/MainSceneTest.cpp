@@ -28,8 +28,12 @@
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
 #include "game/shop/Progress.h"
+#include "game/staff/PompUpgrade.h"
+#include "game/staff/UpgradeSaves.h"
+#include "game/staff/UpgradesUI.h"
 #include "game/stations/ExportMachineObject.h"
 #include "game/stations/ObjectGenerator.h"
+#include "game/stations/PompObject.h"
 #include "game/stations/WateringTapObject.h"
 #include "game/stations/ZoneTrigger.h"
 #include "game/ui/SaveProblemUI.h"
@@ -176,6 +180,37 @@ TEST_F(MainScene, TheShopsButtonOpensTheTeleportWindowWithTheOpenShops) {
   EXPECT_FALSE(window->rows()[0]->button->activeSelf());
   Tap("UI/Teleport/Window/Close");
   world.Step(0.5f);
+  EXPECT_FALSE(window->IsOpen());
+}
+
+// The staff button opens the window on its workers tab; the pumps tab offers the three
+// automations, and a bought rose pump's offer is bought by a tap.
+TEST_F(MainScene, TheStaffButtonOpensTheWindowAndThePumpsTabAutomatesTheRosePump) {
+  auto* window = world.FindObjectOfType<UpgradesUI>();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->pompUpgrades.size(), 3u);
+  const float prices[] = {150, 250, 400};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(window->pompUpgrades[i].Get(), nullptr) << i;
+    EXPECT_EQ(window->pompUpgrades[i]->price, prices[i]);
+  }
+  auto* pomp = world.Find("FlowerMarket/RosePump")->GetComponent<PompObject>();
+  EXPECT_EQ(window->pompUpgrades[0]->pomp.Get(), pomp);
+  pomp->OnBuy();
+  MoneyManager::Instance()->AddMoney(200);
+  Tap("UI/UpgradesButton");
+  world.Step(0.6f);
+  ASSERT_TRUE(window->IsOpen());
+  EXPECT_TRUE(window->workersWindowOpened());
+  Tap("UI/Upgrades/Window/UpgradesTab");
+  world.Step(0.6f);
+  EXPECT_FALSE(window->workersWindowOpened());
+  Tap("UI/Upgrades/Window/UpgradesPanel/FlowerMarketPomps/RosePomp/PriceButton");
+  EXPECT_TRUE(pomp->Automated());
+  EXPECT_TRUE(UpgradeSaves::Instance()->pompUpgrades[0]);
+  EXPECT_FLOAT_EQ(MoneyManager::Instance()->Money(), 50);
+  Tap("UI/Upgrades/Window/Close");
+  world.Step(0.6f);
   EXPECT_FALSE(window->IsOpen());
 }
 
