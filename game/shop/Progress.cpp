@@ -97,8 +97,9 @@ bool Progress::HintDue(MagazineObjects* station) const {
   MoneyManager* wallet = MoneyManager::Instance();
   UpgradesUI* window = UpgradesUI::Instance();
   if (!wallet || !window) return false;
-  if (station->IsWorker) {
-    if (!station->CanBuy() || station->IsBought()) return false;
+  // A post for hire calls for the hint by its hire price; any other station (a hired post
+  // too) by the pump offers.
+  if (station->IsWorker && station->CanBuy() && !station->IsBought()) {
     const CharacterData* data = window->WorkerDataOf(station);
     return data && wallet->Money() >= data->GetActualPrice(false);
   }
