@@ -12,6 +12,8 @@
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Progress.h"
 #include "game/staff/UIManager.h"
+#include "game/staff/UpgradesUI.h"
+#include "game/staff/WorkerObject.h"
 #include "game/stations/ExportMachineObject.h"
 #include "game/stations/MagazineObjects.h"
 #include "game/stations/ObjectCreatorMachine.h"
@@ -84,7 +86,11 @@ void Magazines::Start() {
 }
 
 void Magazines::SetupUpgradesUI() {
-  // Neither the upgrades window nor the worker posts exist yet: nothing to hand over.
+  UpgradesUI* window = UpgradesUI::Instance();
+  if (!window) return;
+  for (const MagazineData& r : magazineObjects)
+    if (auto* post = dynamic_cast<WorkerObject*>(r.magazineObject.Get()); post && post->IsWorker)
+      window->AddNewUpgrade(post->GetWorker(), post->GetData(), post);
 }
 
 void Magazines::TeleportToLastShop() {

@@ -22,6 +22,7 @@
 #include "game/staff/UpgradeRow.h"
 #include "game/staff/UpgradeSaves.h"
 #include "game/staff/WorkerBehaviour.h"
+#include "game/staff/WorkerObject.h"
 #include "game/stations/MagazineObjects.h"
 #include "game/stations/PompObject.h"
 #include "game/ui/TeleportUI.h"
@@ -111,7 +112,10 @@ void UpgradesUI::ConstructUpgrades() {
   for (const UpgradesData& u : _upgrades) {
     MagazineObjects* post = u.workerObject.Get();
     if (!post || !u.workerData || (!post->IsBought() && !post->CanBuy())) continue;
-    if (!shop || !shop->VitrineIsPartOfMagazine(post)) continue;
+    // A post names the shop its worker works in; any other station counts as its shop's.
+    auto* workerPost = dynamic_cast<WorkerObject*>(post);
+    if (!shop || !(workerPost ? workerPost->CheckManager(shop) : shop->VitrineIsPartOfMagazine(post)))
+      continue;
     engine::GameObject* copy = world().Instantiate(workerUpgradeRow->gameObject(), content.Get());
     auto* row = copy ? copy->GetComponent<UpgradeRow>() : nullptr;
     if (!row) continue;

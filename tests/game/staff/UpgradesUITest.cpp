@@ -17,6 +17,7 @@
 #include "game/staff/UpgradeRow.h"
 #include "game/staff/UpgradeSaves.h"
 #include "game/staff/UpgradesUI.h"
+#include "game/staff/WorkerObject.h"
 #include "game/stations/PompObject.h"
 #include "game/ui/TeleportUI.h"
 #include "tests/support/ShopFixture.h"
@@ -41,7 +42,8 @@ class UpgradesUITest : public ShopFixture {
   };
 
   // A negative amount keeps the wallet that is on file.
-  void Build(float money, bool pompBought = true) {
+  // realPost: a worker post of the staff's own kind joins the first shop, for hire.
+  void Build(float money, bool pompBought = true, bool realPost = false) {
     if (money >= 0) StoreMoney(money);
     wallet = Wallet();
     analytics = w().CreateObject("analytics")->AddComponent<AppMetricaManager>();
@@ -73,6 +75,15 @@ class UpgradesUITest : public ShopFixture {
     pomp->pompUp = pomp->gameObject()->AddComponent<engine::MeshRenderer>();
     w().AssignId(pomp->gameObject(), 430);
     records.push_back(Rec(pomp, pompBought, !pompBought));
+    if (realPost) {
+      realWorker = Worker(Utils::WorkerType::Casier);
+      realWorker->gameObject()->GetComponent<CharacterData>()->name = "Real";
+      real = Station<WorkerObject>("realPost", {50, 0, 30}, 1, 1);
+      real->worker = realWorker;
+      real->magazineManager = shops[0];
+      w().AssignId(real->gameObject(), 440);
+      records.push_back(Rec(real, false, true));
+    }
 
     auto* ui = w().CreateObject("ui");
     w().BeginBatch();
@@ -191,7 +202,29 @@ class UpgradesUITest : public ShopFixture {
   UpgradesUI* window = nullptr;
   PompUpgrade* offer = nullptr;
   Magazines* registry = nullptr;
+  WorkerObject* real = nullptr;
+  WorkerBehaviour* realWorker = nullptr;
 };
+
+// The registry hands its worker posts over at start; a post is listed in the shop it names.
+TEST_F(UpgradesUITest, TheRegistryHandsOverItsWorkerPostsAndEachIsListedInItsOwnShop) {
+  Build(1000, true, true);
+  ASSERT_EQ(window->upgrades().size(), 5u);
+  EXPECT_EQ(window->upgrades()[0].workerObject.Get(), real);
+  EXPECT_EQ(window->upgrades()[0].workerBehaviour.Get(), realWorker);
+  window->ShowUpgradesPanel();
+  ASSERT_EQ(Rows().size(), 3u);
+  EXPECT_NE(RowOf(0), nullptr);
+  bool listed = false;
+  for (UpgradeRow* row : Rows())
+    if (row->data().workerObject.Get() == real) listed = row->workerLable->text == "Real";
+  EXPECT_TRUE(listed);
+  window->CloseWindow();
+  Frames(1);
+  manager->teleportWindow->currentMagazineIndex = 1;
+  window->ShowUpgradesPanel();
+  EXPECT_EQ(Rows().size(), 1u);
+}
 
 TEST_F(UpgradesUITest, OpeningListsTheCurrentShopsHiredAndHireableWorkersAndClosingDestroysThem) {
   Build(1000);
@@ -263,6 +296,7 @@ TEST_F(UpgradesUITest, UpgradePricesRiseByTheOffsetUpToTheCap) {
   EXPECT_FLOAT_EQ(wallet->Money(), 550);
   EXPECT_EQ(data[0]->currentUpgrades, 3);
   window->CloseWindow();
+  Frames(1);
   window->ShowUpgradesPanel();
   EXPECT_EQ(RowOf(0)->upgradePriceText->text, "MAX");
 }
