@@ -196,6 +196,8 @@ TEST_F(MainScene, TheStaffButtonOpensTheWindowAndThePumpsTabAutomatesTheRosePump
   }
   auto* pomp = world.Find("FlowerMarket/RosePump")->GetComponent<PompObject>();
   EXPECT_EQ(window->pompUpgrades[0]->pomp.Get(), pomp);
+  EXPECT_EQ(window->pompUpgrades[1]->pomp.Get(),
+            world.Find("FlowerMarket/Garden/ChamomilePump")->GetComponent<PompObject>());
   pomp->OnBuy();
   MoneyManager::Instance()->AddMoney(200);
   Tap("UI/UpgradesButton");
