@@ -361,7 +361,10 @@ int Application::RunWindowed(World& world) {
     pausedOverlay_.quads.clear();
     world.Frame(std::min(delta, kMaxFrameDelta));
     ++frames;
-    w->Present(world.time().targetFrameRate);
+    // A scene without a frame rate of its own (the loader) runs at the display's rate,
+    // not as fast as the CPU can draw.
+    const int rate = world.time().targetFrameRate;
+    w->Present(rate > 0 ? rate : w->refreshRate());
   }
   world.BroadcastQuit();
   SavePlacement(*w);
