@@ -128,9 +128,10 @@ void UISystem::Visit(Transform* t, Inherited s, DrawList2D* out) {
     for (auto& c : components) {
       if (!(RoleOf(c.get()) & kGraphic) || !c->enabled()) continue;
       auto* g = static_cast<Graphic*>(c.get());
-      // Invisible and clipped-away graphics cost nothing to draw but still catch pointers
-      // where they are on screen.
-      if (out && s.alpha > 0 && (onScreen || !s.clipped)) {
+      // Invisible (a clear touch area, a faded panel) and clipped-away graphics cost
+      // nothing to draw but still catch pointers where they are on screen.
+      bool clear = s.alpha <= 0 || g->color.a * g->tint.a <= 0;
+      if (out && !clear && (onScreen || !s.clipped)) {
         UIDrawContext context{out, screenSize_.y, s.placement, s.alpha, s.clipped, s.clip};
         g->Draw(context);
       }
