@@ -242,7 +242,9 @@ int Application::RunScreenshot(World& world) {
   std::string error;
   if (ok) {
     RenderSystem& rs = world.System<RenderSystem>();
-    rs.SetOverlay(&world.System<UISystem>().drawList());
+    UISystem& ui = world.System<UISystem>();
+    ui.Build();  // headless frames leave the draw list alone
+    rs.SetOverlay(&ui.drawList());
     ok = Screenshot::Capture(world, options_.screenshot, options_.width, options_.height, error);
     rs.SetOverlay(nullptr);
     if (!ok) std::fprintf(stderr, "meadow: cannot take the screenshot: %s\n", error.c_str());

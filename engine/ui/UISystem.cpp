@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/IDragHandler.h"
@@ -55,19 +56,24 @@ void UISystem::RemoveCanvas(Canvas* canvas) {
   canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
 }
 
+void UISystem::EndFrame(World& world) {
+  if (const RenderSystem* rs = world.FindSystem<RenderSystem>(); rs && rs->attached()) Build();
+}
+
 uint8_t UISystem::RoleOf(const Component* c) {
-  auto [it, added] = roles_.try_emplace(&c->type(), 0);
-  if (added) {
-    uint8_t r = 0;
+  const size_t id = c->type().id;
+  if (id >= roles_.size()) roles_.resize(id + 1, 0);
+  uint8_t& r = roles_[id];
+  if (!(r & kKnown)) {
+    r = kKnown;
     if (dynamic_cast<const Canvas*>(c)) r |= kCanvas;
     if (dynamic_cast<const RectTransform*>(c)) r |= kRect;
     if (dynamic_cast<const PanelGroup*>(c)) r |= kGroup;
     if (dynamic_cast<const RectMask*>(c)) r |= kMask;
     if (dynamic_cast<const Selectable*>(c)) r |= kSelectable;
     if (dynamic_cast<const Graphic*>(c)) r |= kGraphic;
-    it->second = r;
   }
-  return it->second;
+  return r;
 }
 
 void UISystem::Collect(DrawList2D* out) {
