@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/WorldLabel.h"
 #include "engine/scene/World.h"
@@ -326,9 +327,10 @@ void GpuRenderer::Render(World& world, const DrawList2D* overlay, int width, int
   if (camera) {
     glm::mat4 viewProj = camera->viewProjection();
     glm::vec3 eye = camera->transform()->position();
-    DrawMeshes(world, viewProj, eye, *camera);
+    const RenderSystem& rs = world.System<RenderSystem>();
+    DrawMeshes(rs.renderers(), Light::Main(&world), viewProj, eye, *camera);
     sprites_.Draw(world, viewProj);
-    DrawParticles(world, viewProj, *camera);
+    DrawParticles(rs.particleSystems(), viewProj, *camera);
     WorldLabel::DrawAll(*camera, labels_);
   }
   UploadTextures();
@@ -337,11 +339,11 @@ void GpuRenderer::Render(World& world, const DrawList2D* overlay, int width, int
   glBindVertexArray(0);
 }
 
-void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm::vec3& eye,
+void GpuRenderer::DrawMeshes(const std::vector<MeshRenderer*>& renderers, const Light* light,
+                             const glm::mat4& viewProj, const glm::vec3& eye,
                              const Camera& camera) {
   for (auto& b : buckets_) b.clear();
   blobs_.clear();
-  Light* light = Light::Main(&world);
   float floorY = light ? light->shadowHeight : 0;
   float strength = light ? light->shadowStrength : 0.35f;
   // Frustum planes (normal . p + d >= 0 inside) for culling by bounding sphere.
@@ -352,8 +354,8 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
   glm::vec3 forward = camera.transform()->forward();
   float pixelsPerUnit =
       float(Screen::height()) / (2 * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
-  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->enabled() || !r->visible) continue;
+  for (MeshRenderer* r : renderers) {
+    if (!r->visible) continue;
     glm::mat4 model = r->transform()->localToWorld();
     glm::vec3 centre(model[3]);
     float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -373,8 +375,8 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
     auto& bucket = buckets_[size_t(r->mesh) + (coarse ? kPrimitiveCount : 0)];
     const float* m = glm::value_ptr(model);
     bucket.insert(bucket.end(), m, m + 16);
-    Push(bucket, r->GetColor(Renderer::kColor).ToVec4());
-    Push(bucket, r->GetColor(Renderer::kRimColor).ToVec4());
+    Push(bucket, r->GetColor(Renderer::kColorId).ToVec4());
+    Push(bucket, r->GetColor(Renderer::kRimColorId).ToVec4());
     if (r->castShadow) {
       glm::vec3 p = centre;
       float height = p.y - floorY;
@@ -460,10 +462,10 @@ int GpuRenderer::DrawDiscs(const std::vector<float>& discs, const glm::mat4& vie
   return int(count);
 }
 
-void GpuRenderer::DrawParticles(World& world, const glm::mat4& viewProj, const Camera& camera) {
+void GpuRenderer::DrawParticles(const std::vector<ParticleSystem*>& systems,
+                                const glm::mat4& viewProj, const Camera& camera) {
   scratch_.clear();
-  for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>()) {
-    if (!ps->enabled()) continue;
+  for (ParticleSystem* ps : systems) {
     for (const ParticleSystem::Particle& p : ps->particles()) {
       Push(scratch_, {p.position, p.size * 0.5f});
       Push(scratch_, ps->ColorAt(p).ToVec4());

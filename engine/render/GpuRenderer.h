@@ -41,9 +41,10 @@ class GpuRenderer {
  private:
   GpuRenderer() = default;
   bool Init(std::string& error);
-  void DrawMeshes(World& world, const glm::mat4& viewProj, const glm::vec3& eye,
-                  const class Camera& camera);
-  void DrawParticles(World& world, const glm::mat4& viewProj, const class Camera& camera);
+  void DrawMeshes(const std::vector<MeshRenderer*>& renderers, const class Light* light,
+                  const glm::mat4& viewProj, const glm::vec3& eye, const class Camera& camera);
+  void DrawParticles(const std::vector<class ParticleSystem*>& systems,
+                     const glm::mat4& viewProj, const class Camera& camera);
   void Draw2D(const DrawList2D& list, int width, int height);
   // Soft discs spanned by two axes (blob shadows on the floor, camera-facing particles);
   // returns how many were drawn.

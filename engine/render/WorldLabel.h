@@ -21,11 +21,13 @@ class WorldLabel : public Component {
   bool visible = true;
   int spriteSet = 0;
 
-  // Appends the quads of every visible label of the current world seen by `camera`,
+  // Appends the quads of every visible label of the camera's world seen by `camera`,
   // farthest first, so nearer labels cover farther ones.
   static void DrawAll(const Camera& camera, DrawList2D& out);
 
   void Serialize(Archive& a) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine
