@@ -130,7 +130,8 @@ void BM_MainSceneRenderedFrame(benchmark::State& state) {
       rs.DetachContext();
       return;
     }
-    for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60);  // settle: starts, layouts, buffers
+    // Settle: starts, layouts, buffers, and the automatic bed growing its three roses.
+    for (int i = 0; i < 420; ++i) world.Frame(1.0f / 60);
     glFinish();
     std::vector<double> ms;
     ms.reserve(1000);

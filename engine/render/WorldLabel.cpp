@@ -28,7 +28,7 @@ void WorldLabel::OnDisable() {
 
 void WorldLabel::DrawAll(const Camera& camera, DrawList2D& out) {
   struct Item {
-    const WorldLabel* label;
+    WorldLabel* label;
     glm::vec3 screen;
     float pixels;
   };
@@ -56,21 +56,10 @@ void WorldLabel::DrawAll(const Camera& camera, DrawList2D& out) {
     style.color = it.label->color;
     style.spriteSet = it.label->spriteSet;
     style.alignX = 0.5f;
-    // Laid out at the origin straight into the list, then moved into place.
-    size_t first = out.quads.size();
-    glm::vec2 extent = LayoutText(it.label->text, style, {0, 0}, &out);
+    glm::vec2 extent = it.label->drawn_.Update(it.label->text, style);
     // Centre the block on the label's point; the draw list is y-down from the top.
     glm::vec2 centre{it.screen.x, float(Screen::height()) - it.screen.y};
-    glm::vec2 shift = centre - extent * 0.5f;
-    for (size_t i = first; i < out.quads.size(); ++i) {
-      Quad2D& q = out.quads[i];
-      q.min += shift;
-      q.max += shift;
-      if (q.clipMax.x > q.clipMin.x) {
-        q.clipMin += shift;
-        q.clipMax += shift;
-      }
-    }
+    it.label->drawn_.AppendTo(out, centre - extent * 0.5f);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/render/CachedText.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -28,6 +29,10 @@ class WorldLabel : public Component {
   void Serialize(Archive& a) override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // Laid out again only when the text, its colour or its size on screen changes.
+  CachedText drawn_;
 };
 
 }  // namespace engine

@@ -84,8 +84,11 @@ void UISystem::Collect(DrawList2D* out) {
     bool nested = parent && parent->gameObject()->GetComponentInParent<Canvas>();
     if (!nested && c->gameObject()->activeInHierarchy()) sorted_.push_back(c);
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Stable, in place: std::stable_sort would take a scratch buffer every frame, and there
+  // are only a few canvases.
+  for (size_t i = 1; i < sorted_.size(); ++i)
+    for (size_t j = i; j > 0 && sorted_[j]->sortOrder < sorted_[j - 1]->sortOrder; --j)
+      std::swap(sorted_[j], sorted_[j - 1]);
   for (Canvas* c : sorted_) Visit(c->transform(), Inherited{}, out);
 }
 
