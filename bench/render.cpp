@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DemoScene.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/input/Input.h"
 #include "engine/save/SaveStore.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/SceneFiles.h"

@@ -106,7 +106,8 @@ void AudioDevice::Fill(void* self, uint8_t* stream, int bytes) {
 }
 
 bool AudioDevice::Owns(const Voice& v) const {
-  return open() && v.channel >= 0 && v.channel < kChannels && owners_[size_t(v.channel)] == v.serial;
+  return open() && v.channel >= 0 && v.channel < kChannels &&
+         owners_[size_t(v.channel)] == v.serial;
 }
 
 Voice AudioDevice::Play(const AudioClip& clip, bool loop, float volume) {

@@ -13,11 +13,10 @@ int Mixer::Start(const int16_t* pcm, size_t frames, bool loop, float volume) {
   for (int i = 0; i < channels() && pick < 0; ++i)
     if (!channels_[size_t(i)].playing) pick = i;
   if (pick < 0)
-    pick = int(std::min_element(channels_.begin(), channels_.end(),
-                                [](const Channel& a, const Channel& b) {
-                                  return a.started < b.started;
-                                }) -
-               channels_.begin());
+    pick = int(
+        std::min_element(channels_.begin(), channels_.end(),
+                         [](const Channel& a, const Channel& b) { return a.started < b.started; }) -
+        channels_.begin());
   Channel& c = channels_[size_t(pick)];
   c = Channel{pcm, frames, 0, ++starts_, std::clamp(volume, 0.0f, 1.0f), loop, false, true};
   return pick;

@@ -23,8 +23,8 @@ void TimeHistogram::Add(double ms) {
 
 double TimeHistogram::Quantile(double q) const {
   if (count_ == 0) return 0;
-  const auto rank = std::clamp<uint64_t>(uint64_t(std::ceil(std::clamp(q, 0.0, 1.0) * count_)),
-                                         1, count_);
+  const auto rank =
+      std::clamp<uint64_t>(uint64_t(std::ceil(std::clamp(q, 0.0, 1.0) * count_)), 1, count_);
   uint64_t seen = 0;
   size_t b = 0;
   for (; b < kBuckets; ++b) {

@@ -160,7 +160,6 @@ GLint U(uint32_t program, const char* name) {
   return glGetUniformLocation(program, name);
 }
 
-
 void Push(std::vector<float>& out, const glm::vec4& v) {
   out.insert(out.end(), {v.x, v.y, v.z, v.w});
 }

@@ -8,8 +8,8 @@ namespace engine {
 MEADOW_COMPONENT(MeshRenderer);
 
 void MeshRenderer::Serialize(Archive& a) {
-  a("mesh", mesh)("castShadow", castShadow)("visible", visible)("color", color_)(
-      "rimColor", rimColor_);
+  a("mesh", mesh)("castShadow", castShadow)("visible", visible)("color", color_)("rimColor",
+                                                                                 rimColor_);
 }
 
 void MeshRenderer::OnEnable() {

@@ -47,25 +47,51 @@ inline void Delete(void* p) {
 
 }  // namespace test
 
-void* operator new(std::size_t n) { return test::detail::New(n); }
-void* operator new[](std::size_t n) { return test::detail::New(n); }
+void* operator new(std::size_t n) {
+  return test::detail::New(n);
+}
+void* operator new[](std::size_t n) {
+  return test::detail::New(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   return test::detail::Counted(std::malloc(n ? n : 1));
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
   return test::detail::Counted(std::malloc(n ? n : 1));
 }
-void* operator new(std::size_t n, std::align_val_t a) { return test::detail::NewAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return test::detail::NewAligned(n, a); }
-void operator delete(void* p) noexcept { test::detail::Delete(p); }
-void operator delete[](void* p) noexcept { test::detail::Delete(p); }
-void operator delete(void* p, std::size_t) noexcept { test::detail::Delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { test::detail::Delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { test::detail::Delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { test::detail::Delete(p); }
-void operator delete(void* p, std::align_val_t) noexcept { test::detail::Delete(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { test::detail::Delete(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { test::detail::Delete(p); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  return test::detail::NewAligned(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+  return test::detail::NewAligned(n, a);
+}
+void operator delete(void* p) noexcept {
+  test::detail::Delete(p);
+}
+void operator delete[](void* p) noexcept {
+  test::detail::Delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  test::detail::Delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  test::detail::Delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  test::detail::Delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  test::detail::Delete(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  test::detail::Delete(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  test::detail::Delete(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  test::detail::Delete(p);
+}
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
   test::detail::Delete(p);
 }

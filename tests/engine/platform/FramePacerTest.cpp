@@ -14,7 +14,7 @@ constexpr auto kPeriod = std::chrono::duration_cast<FramePacer::Clock::duration>
 
 // Frames that each take `work` before they are ready; returns when the last one was shown.
 FramePacer::Clock::time_point RunFrames(FramePacer& pacer, FramePacer::Clock::time_point start,
-                                  int frames, FramePacer::Clock::duration work) {
+                                        int frames, FramePacer::Clock::duration work) {
   auto t = start;
   for (int i = 0; i < frames; ++i) t = pacer.Due(t + work, 60);
   return t;
@@ -56,7 +56,7 @@ TEST(FramePacer, WithoutARateFramesAreShownAtOnceAndANewRateStartsAFreshSchedule
   const auto t1 = t0 + 2ms;
   EXPECT_EQ(pacer.Due(t1, 30), t1);
   EXPECT_EQ(pacer.Due(t1 + 1ms, 30), t1 + std::chrono::duration_cast<FramePacer::Clock::duration>(
-                                                 std::chrono::duration<double>(1.0 / 30)));
+                                              std::chrono::duration<double>(1.0 / 30)));
   EXPECT_EQ(pacer.Due(t1 + 50ms, 60), t1 + 50ms);  // the rate changed: starts from now
 }
 
