@@ -14,6 +14,12 @@ namespace engine {
 template <class Id>
 class TimedQueue {
  public:
+  TimedQueue() {
+    times_.reserve(64);
+    buckets_.reserve(64);
+    freeBuckets_.reserve(64);
+  }
+
   void Push(double at, Id id) {
     // Routines resumed together mostly wait again together: skip the lookup for a run.
     if (hasLast_ && at == lastAt_) {
@@ -29,7 +35,7 @@ class TimedQueue {
     } else {
       if (freeBuckets_.empty()) {
         bucket = static_cast<uint32_t>(buckets_.size());
-        buckets_.emplace_back();
+        buckets_.emplace_back().reserve(16);
       } else {
         bucket = freeBuckets_.back();
         freeBuckets_.pop_back();
