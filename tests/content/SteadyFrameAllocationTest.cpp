@@ -34,8 +34,12 @@ class AllocationProbe : public engine::WorldSystem {
 };
 
 // The scene settles first: starts, first layouts, and the automatic bed growing its three
-// roses, one every two seconds. Then 600 frames (ten seconds) are held to none.
+// roses, one every two seconds. Then 600 frames (ten seconds) are held to none, but for
+// the odd frame of a service event (the ad network's request and answer, retried at
+// doubling intervals): at most kEventFrames of them. Anything that allocates every frame,
+// or every few seconds, fails.
 constexpr size_t kWarmFrames = 420;
+constexpr int kEventFrames = 2;
 constexpr double kRunSeconds = 17;
 
 engine::AppOptions MainScene(bool headless) {
@@ -55,15 +59,14 @@ void ExpectSteadyFramesAllocateNothing(bool headless, size_t minFrames) {
   auto& probe = world.System<AllocationProbe>();
   ASSERT_EQ(engine::Application(MainScene(headless)).Run(world), 0);
   ASSERT_GE(probe.perFrame.size(), minFrames);
-  uint64_t total = 0;
   std::string frames;
-  int listed = 0;
+  int allocating = 0;
   for (size_t i = kWarmFrames; i < probe.perFrame.size(); ++i) {
     if (probe.perFrame[i] == 0) continue;
-    total += probe.perFrame[i];
-    if (listed++ < 20) frames += " " + std::to_string(i) + ":" + std::to_string(probe.perFrame[i]);
+    if (allocating++ < 20)
+      frames += " " + std::to_string(i) + ":" + std::to_string(probe.perFrame[i]);
   }
-  EXPECT_EQ(total, 0u) << "allocating frames:" << frames;
+  EXPECT_LE(allocating, kEventFrames) << "allocating frames (frame:count):" << frames;
 }
 
 TEST(SteadyFrame, HeadlessMainSceneAllocatesNothingAfterItSettles) {
