@@ -2,22 +2,19 @@
 // 540x960 on Mesa's software rasterizer under a private Xvfb (LP_NUM_THREADS=2, as on a
 // small CI machine). Counts our own heap too: allocations per frame and the bytes held.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
+#include "bench/SceneBench.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DemoScene.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/save/SaveStore.h"
 #include "engine/scene/World.h"
-#include "engine/serialize/SceneFiles.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/VirtualDisplay.h"
@@ -96,14 +93,9 @@ void BM_MainSceneRenderedFrame(benchmark::State& state) {
     state.SkipWithError(Display().reason().c_str());
     return;
   }
-  const auto saveDir =
-      std::filesystem::temp_directory_path() / ("meadow_bench_render_" + std::to_string(getpid()));
-  std::filesystem::remove_all(saveDir);
+  bench::TempBenchSave save("meadow_bench_render", state);
+  if (!save.ok()) return;
   std::string error;
-  if (!SaveStore::OpenMain(saveDir, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   Window::Options o;
   o.vsync = false;
   auto window = Window::Create(o, error);
@@ -124,9 +116,7 @@ void BM_MainSceneRenderedFrame(benchmark::State& state) {
     auto& ui = world.System<UISystem>();
     ui.SetScreenSize({float(w), float(h)});
     rs.SetOverlay(&ui.drawList());
-    SceneFiles::Install(world, std::string(MEADOW_SOURCE_DIR) + "/content");
-    if (!world.LoadSceneNow("main", &error)) {
-      state.SkipWithError(error.c_str());
+    if (!bench::LoadScene(world, std::string(MEADOW_SOURCE_DIR) + "/content", "main", state)) {
       rs.DetachContext();
       return;
     }
@@ -152,8 +142,6 @@ void BM_MainSceneRenderedFrame(benchmark::State& state) {
     rs.SetOverlay(nullptr);
     rs.DetachContext();
   }
-  SaveStore::CloseMain();
-  std::filesystem::remove_all(saveDir);
 }
 BENCHMARK(BM_MainSceneRenderedFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
