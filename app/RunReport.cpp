@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
@@ -34,25 +35,8 @@ void FrameTimer::BeginFrame(engine::World&) {
 void FrameTimer::EndFrame(engine::World&) {
   if (!open_) return;
   open_ = false;
-  frameMs_.push_back(
+  frameTimes_.Add(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
-}
-
-FrameStats FrameStats::Of(std::vector<double> ms) {
-  FrameStats s;
-  s.frames = ms.size();
-  if (ms.empty()) return s;
-  std::sort(ms.begin(), ms.end());
-  double sum = 0;
-  for (double v : ms) sum += v;
-  s.meanMs = sum / static_cast<double>(ms.size());
-  const size_t n = ms.size();
-  s.medianMs = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-  // Nearest rank: the smallest time that at least 99 % of the frames do not exceed.
-  const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n)));
-  s.p99Ms = ms[std::clamp<size_t>(rank, 1, n) - 1];
-  s.maxMs = ms.back();
-  return s;
 }
 
 namespace {
@@ -140,14 +124,14 @@ json Snapshot(engine::World& world) {
   r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning)},
               {"errors", engine::Log::Count(engine::LogLevel::Error)}};
 
-  std::vector<double> ms;
-  if (auto* timer = world.FindSystem<FrameTimer>()) ms = timer->frameMs();
-  const FrameStats s = FrameStats::Of(std::move(ms));
-  r["frames"] = {{"count", s.frames},
-                 {"meanMs", s.meanMs},
-                 {"medianMs", s.medianMs},
-                 {"p99Ms", s.p99Ms},
-                 {"maxMs", s.maxMs}};
+  const engine::TimeHistogram none;
+  const auto* timer = world.FindSystem<FrameTimer>();
+  const engine::TimeHistogram& h = timer ? timer->frameTimes() : none;
+  r["frames"] = {{"count", h.count()},
+                 {"meanMs", h.meanMs()},
+                 {"medianMs", h.Quantile(0.5)},
+                 {"p99Ms", h.Quantile(0.99)},
+                 {"maxMs", h.maxMs()}};
   return r;
 }
 

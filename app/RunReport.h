@@ -1,15 +1,15 @@
 #pragma once
 
 #include <chrono>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
+#include "engine/base/TimeHistogram.h"
 #include "engine/scene/World.h"
 
 // Times the logic of every frame with a steady clock: from before the input is read to the
-// start of the frame's last phase, so rendering is left out.
+// start of the frame's last phase, so rendering is left out. The times go into a histogram
+// of fixed size, so a run of days holds no more than a run of a minute.
 class FrameTimer : public engine::WorldSystem {
  public:
   explicit FrameTimer(engine::World&) {}
@@ -17,19 +17,12 @@ class FrameTimer : public engine::WorldSystem {
   void BeginFrame(engine::World&) override;
   void EndFrame(engine::World&) override;
 
-  const std::vector<double>& frameMs() const { return frameMs_; }
+  const engine::TimeHistogram& frameTimes() const { return frameTimes_; }
 
  private:
   std::chrono::steady_clock::time_point start_{};
   bool open_ = false;
-  std::vector<double> frameMs_;
-};
-
-// Statistics of a list of frame times in milliseconds.
-struct FrameStats {
-  size_t frames = 0;
-  double meanMs = 0, medianMs = 0, p99Ms = 0, maxMs = 0;
-  static FrameStats Of(std::vector<double> ms);
+  engine::TimeHistogram frameTimes_;
 };
 
 // The end-of-run snapshot: wallet, station records, carried goods, log counts, frame times.

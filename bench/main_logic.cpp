@@ -4,6 +4,7 @@
 
 #include "bench/SceneBench.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 
@@ -32,6 +33,32 @@ void BM_MainSceneLogicFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MainSceneLogicFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same shop with 400 money pickups lying about the floor (a busy desk's piles), every
+// one bobbing, spinning and watching for the player; the player stands still.
+void BM_ShopWith400MoneyLogicFrame(benchmark::State& state) {
+  bench::TempBenchSave save("meadow_bench_money", state);
+  if (!save.ok()) return;
+  engine::World world;
+  if (!bench::LoadScene(world, std::string(MEADOW_SOURCE_DIR) + "/content", "main", state)) return;
+  engine::GameObject* note = world.Find("StartMoney/Money");
+  if (!note) {
+    state.SkipWithError("the main scene has no StartMoney/Money");
+    return;
+  }
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j)
+      world.Instantiate(note, {-4.5f + 0.45f * float(i), 0, 2.0f + 0.3f * float(j)},
+                        glm::quat(1, 0, 0, 0));
+  world.Step(1.0f);
+  for (auto _ : state) world.Frame(1.0f / 60);
+  state.counters["objects"] = double(world.objectCount());
+  state.SetLabel("per frame");
+}
+BENCHMARK(BM_ShopWith400MoneyLogicFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,7 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL2/SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,22 +23,14 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, const std::v
 }
 
 AudioClip::~AudioClip() {
-  // Freeing a chunk halts any channel still playing it.
-  if (chunk_) Mix_FreeChunk(chunk_);
+  // A channel still playing these samples must not read them once they are gone.
+  AudioDevice::Forget(*this);
 }
 
 float AudioClip::Peak() const {
   int top = 0;
   for (int16_t s : pcm_) top = std::max(top, std::abs(static_cast<int>(s)));
   return top / 32767.0f;
-}
-
-Mix_Chunk* AudioClip::Chunk() const {
-  if (chunk_ || pcm_.empty() || !AudioDevice::Get().open()) return chunk_;
-  // The device is opened in exactly this format, so the samples are used in place.
-  chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm_.data())),
-                             static_cast<Uint32>(pcm_.size() * sizeof(int16_t)));
-  return chunk_;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Pitched(float pitch) const {

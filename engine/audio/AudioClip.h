@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
-
 namespace engine {
 
-// A sound held in memory as 16-bit stereo PCM at the mixer's rate. The mixer's copy
-// (a chunk) is made on first play, so clips can be built before or without a device.
+// A sound held in memory as 16-bit stereo PCM at the mixer's rate; the mixer plays the
+// samples in place, so clips can be built before or without a device.
 class AudioClip : public std::enable_shared_from_this<AudioClip> {
  public:
   static constexpr int kFrequency = 44100;
@@ -31,8 +29,6 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   // Largest absolute sample, 0..1.
   float Peak() const;
 
-  // The mixer chunk; nullptr when there is no open audio device.
-  Mix_Chunk* Chunk() const;
   // The clip resampled to play `pitch` times faster (and higher); itself for pitch 1.
   // Copies are kept, so repeated plays at one pitch cost nothing.
   std::shared_ptr<const AudioClip> Pitched(float pitch) const;
@@ -43,7 +39,6 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   std::string name_;
   bool loopable_ = false;
   std::vector<int16_t> pcm_;
-  mutable Mix_Chunk* chunk_ = nullptr;
   mutable std::map<int, std::shared_ptr<const AudioClip>> pitched_;  // by pitch in 1/100
 };
 

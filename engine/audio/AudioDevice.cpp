@@ -1,11 +1,8 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -14,7 +11,9 @@
 #include "engine/base/Log.h"
 
 namespace engine {
+
 namespace {
+AudioDevice* live = nullptr;  // clips may outlive the device at exit
 
 // ALSA prints every failed probe of its configuration straight to the terminal. Its
 // messages go to the log as information instead; the warning below says what matters.
@@ -38,6 +37,21 @@ void RouteAlsaMessages() {
   // The handle stays open: ALSA must not unload while it holds our handler.
 }
 
+// Holds the device's lock for a scope, so the mixing thread never sees half a change.
+class Locked {
+ public:
+  explicit Locked(uint32_t device) : device_(device) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~Locked() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  uint32_t device_;
+};
 }  // namespace
 
 AudioDevice& AudioDevice::Get() {
@@ -46,99 +60,124 @@ AudioDevice& AudioDevice::Get() {
 }
 
 AudioDevice::AudioDevice() {
+  live = this;
   RouteAlsaMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("audio: no sound device (") + SDL_GetError() +
                  "); the game runs silently");
     return;
   }
-  // No format changes allowed: clips are made in exactly this format and used in place.
-  if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-    Log::Warning(std::string("audio: cannot open the mixer (") + Mix_GetError() +
+  SDL_AudioSpec want{};
+  want.freq = AudioClip::kFrequency;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &AudioDevice::Fill;
+  want.userdata = this;
+  // No format changes allowed: SDL converts if the hardware wants another, so clips are
+  // mixed in exactly the format they are made in.
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    Log::Warning(std::string("audio: cannot open the sound device (") + SDL_GetError() +
                  "); the game runs silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Mix_AllocateChannels(kChannels);
-  owners_.assign(kChannels, 0);
-  open_ = true;
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 AudioDevice::~AudioDevice() {
   Close();
+  live = nullptr;
 }
 
 void AudioDevice::Close() {
-  if (!open_) return;
-  open_ = false;
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  if (!device_) return;
+  SDL_CloseAudioDevice(device_);  // waits for the mixing thread to finish
+  device_ = 0;
+  mixer_.HaltAll();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void AudioDevice::Fill(void* self, uint8_t* stream, int bytes) {
+  auto* device = static_cast<AudioDevice*>(self);
+  device->mixer_.Mix(reinterpret_cast<int16_t*>(stream), size_t(bytes) / (2 * sizeof(int16_t)));
+}
+
 bool AudioDevice::Owns(const Voice& v) const {
-  return open_ && v.channel >= 0 && v.channel < static_cast<int>(owners_.size()) &&
-         owners_[v.channel] == v.serial;
+  return open() && v.channel >= 0 && v.channel < kChannels &&
+         owners_[size_t(v.channel)] == v.serial;
 }
 
 Voice AudioDevice::Play(const AudioClip& clip, bool loop, float volume) {
-  Mix_Chunk* chunk = open_ ? clip.Chunk() : nullptr;
-  if (!chunk) return {};
-  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-  if (channel < 0) {
-    channel = Mix_GroupOldest(-1);
-    if (channel < 0) return {};
-    Mix_HaltChannel(channel);
-    channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
-    if (channel < 0) return {};
-  }
+  if (!open() || clip.frames() <= 0) return {};
+  Locked lock(device_);
+  int channel = mixer_.Start(clip.pcm().data(), size_t(clip.frames()), loop, volume);
+  if (channel < 0) return {};
   Voice v{channel, ++nextSerial_};
-  owners_[channel] = v.serial;
-  SetVolume(v, volume);
+  owners_[size_t(channel)] = v.serial;
   return v;
 }
 
 void AudioDevice::Stop(const Voice& v) {
   if (!Owns(v)) return;
-  Mix_HaltChannel(v.channel);
-  owners_[v.channel] = 0;
+  Locked lock(device_);
+  mixer_.Halt(v.channel);
+  owners_[size_t(v.channel)] = 0;
 }
 
 void AudioDevice::Pause(const Voice& v) {
-  if (Owns(v)) Mix_Pause(v.channel);
+  if (!Owns(v)) return;
+  Locked lock(device_);
+  mixer_.SetPaused(v.channel, true);
 }
 
 void AudioDevice::Resume(const Voice& v) {
-  if (Owns(v)) Mix_Resume(v.channel);
+  if (!Owns(v)) return;
+  Locked lock(device_);
+  mixer_.SetPaused(v.channel, false);
 }
 
 void AudioDevice::SetVolume(const Voice& v, float volume) {
-  if (Owns(v))
-    Mix_Volume(v.channel,
-               static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  if (!Owns(v)) return;
+  Locked lock(device_);
+  mixer_.SetVolume(v.channel, volume);
 }
 
 bool AudioDevice::Sounding(const Voice& v) const {
-  return Owns(v) && Mix_Playing(v.channel);
+  if (!Owns(v)) return false;
+  Locked lock(device_);
+  return mixer_.Playing(v.channel);
+}
+
+bool AudioDevice::Paused(const Voice& v) const {
+  if (!Owns(v)) return false;
+  Locked lock(device_);
+  return mixer_.Paused(v.channel);
+}
+
+int AudioDevice::soundingCount() const {
+  if (!open()) return 0;
+  Locked lock(device_);
+  return mixer_.playingCount();
 }
 
 void AudioDevice::HoldAll(bool hold) {
-  if (!open_) return;
-  if (hold) {
-    for (int ch = 0; ch < kChannels; ++ch)
-      if (Mix_Playing(ch) && !Mix_Paused(ch)) {
-        Mix_Pause(ch);
-        held_.push_back(ch);
-      }
-  } else {
-    for (int ch : held_) Mix_Resume(ch);
-    held_.clear();
-  }
+  Locked lock(device_);
+  mixer_.Hold(hold);
 }
 
 void AudioDevice::SetMuted(bool muted) {
   muted_ = muted;
-  if (open_) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  Locked lock(device_);
+  mixer_.SetMasterVolume(muted ? 0 : 1);
+}
+
+void AudioDevice::Forget(const AudioClip& clip) {
+  if (!live || clip.pcm().empty()) return;
+  Locked lock(live->device_);
+  live->mixer_.HaltUsing(clip.pcm().data());
 }
 
 }  // namespace engine

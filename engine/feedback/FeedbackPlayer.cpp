@@ -78,7 +78,8 @@ void FeedbackPlayer::Play() {
     } else if (steps[i].kind == FeedbackKind::ColorFlash) {
       if (Renderer* r = RendererOf(target)) {
         runs_[i].renderer = r;
-        runs_[i].baseColor = r->GetColor(steps[i].property);
+        runs_[i].property = Renderer::PropertyToID(steps[i].property);
+        runs_[i].baseColor = r->GetColor(runs_[i].property);
       }
     }
   }
@@ -169,7 +170,7 @@ void FeedbackPlayer::Animate(size_t i, float u) {
     float decay = v > 0 ? 1 - u : 1;
     run.transform->SetLocalScale(run.baseScale + step.punch * (swing * decay));
   } else if (step.kind == FeedbackKind::ColorFlash && run.renderer) {
-    run.renderer->SetColor(step.property, Lerp(step.color, run.baseColor, u));
+    run.renderer->SetColor(run.property, Lerp(step.color, run.baseColor, u));
   }
 }
 
@@ -179,7 +180,7 @@ void FeedbackPlayer::Restore(size_t i) {
   if (step.kind == FeedbackKind::ScalePunch && run.transform)
     run.transform->SetLocalScale(run.baseScale);
   else if (step.kind == FeedbackKind::ColorFlash && run.renderer)
-    run.renderer->SetColor(step.property, run.baseColor);
+    run.renderer->SetColor(run.property, run.baseColor);
 }
 
 void FeedbackPlayer::Serialize(Archive& a) {

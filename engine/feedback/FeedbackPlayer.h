@@ -40,6 +40,7 @@ class FeedbackPlayer : public Component {
     Ref<Transform> transform;
     glm::vec3 baseScale{1};
     Ref<Renderer> renderer;
+    int property = 0;  // the step's colour property, by id
     Color baseColor;
   };
 

@@ -254,12 +254,18 @@ void AdNetwork::BeginFrame(World& world) {
   const float dt = world.time().unscaledDeltaTime;
   now_ += dt;
   // What a callback asks for is answered at a later frame, never within this one.
-  if (!pending_.empty()) {
-    std::vector<Pending> due, waiting;
-    for (Pending& p : pending_) (p.due <= now_ ? due : waiting).push_back(std::move(p));
-    pending_ = std::move(waiting);
-    for (Pending& p : due) p.deliver();
+  // The due ones move to a kept list and the rest close up in place, so a frame that
+  // only waits allocates nothing.
+  size_t kept = 0;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (pending_[i].due <= now_)
+      due_.push_back(std::move(pending_[i]));
+    else if (kept++ != i)
+      pending_[kept - 1] = std::move(pending_[i]);
   }
+  pending_.resize(kept);
+  for (Pending& p : due_) p.deliver();
+  due_.clear();
   Tick(dt);
 }
 

@@ -180,6 +180,7 @@ class AdNetwork final : public WorldSystem {
   std::string sdkKey_;
   FormatState interstitial_, rewarded_;
   std::vector<Pending> pending_;
+  std::vector<Pending> due_;  // delivered this frame; kept for its storage
   double now_ = 0;
   // Its own dice: whether ads fill never shifts the game's random stream (a seeded run
   // plays the same with any ad settings).

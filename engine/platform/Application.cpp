@@ -142,8 +142,8 @@ int Application::Run(World& world) {
   // Pointers reach the UI in every mode, so scripted headless input can press buttons.
   world.System<UIPointerInput>();
   int status = !options_.screenshot.empty() ? RunScreenshot(world)
-               : options_.headless             ? RunHeadless(world)
-                                               : RunWindowed(world);
+               : options_.headless          ? RunHeadless(world)
+                                            : RunWindowed(world);
   // Checked after the quit hooks wrote: a run whose progress did not reach the save must
   // not look like a clean one.
   if (const std::string& problem = SaveStore::MainProblem(); !problem.empty() && status == 0) {
@@ -242,7 +242,9 @@ int Application::RunScreenshot(World& world) {
   std::string error;
   if (ok) {
     RenderSystem& rs = world.System<RenderSystem>();
-    rs.SetOverlay(&world.System<UISystem>().drawList());
+    UISystem& ui = world.System<UISystem>();
+    ui.Build();  // headless frames leave the draw list alone
+    rs.SetOverlay(&ui.drawList());
     ok = Screenshot::Capture(world, options_.screenshot, options_.width, options_.height, error);
     rs.SetOverlay(nullptr);
     if (!ok) std::fprintf(stderr, "meadow: cannot take the screenshot: %s\n", error.c_str());
@@ -361,7 +363,10 @@ int Application::RunWindowed(World& world) {
     pausedOverlay_.quads.clear();
     world.Frame(std::min(delta, kMaxFrameDelta));
     ++frames;
-    w->Present(world.time().targetFrameRate);
+    // A scene without a frame rate of its own (the loader) runs at the display's rate,
+    // not as fast as the CPU can draw.
+    const int rate = world.time().targetFrameRate;
+    w->Present(rate > 0 ? rate : w->refreshRate());
   }
   world.BroadcastQuit();
   SavePlacement(*w);

@@ -188,7 +188,6 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
   w->RefreshSize();
   w->RefreshPlacement();
   for (int i = 0; i < SDL_NumJoysticks() && !w->gamepad_; ++i) w->OpenGamepad(i, nullptr);
-  w->lastPresent_ = std::chrono::steady_clock::now();
   OpenWindows().push_back(w.get());
   return w;
 }
@@ -383,16 +382,19 @@ void Window::PumpEvents(WindowEvents* sink) {
   if (lost_) out.OnQuit();  // gone from outside: quit as if closed, so the save is written
 }
 
-void Window::Present(int targetFrameRate) {
-  using clock = std::chrono::steady_clock;
-  if (targetFrameRate > 0) {
-    auto frame = std::chrono::duration_cast<clock::duration>(
-        std::chrono::duration<double>(1.0 / targetFrameRate));
-    auto due = lastPresent_ + frame;
-    if (clock::now() < due) std::this_thread::sleep_until(due);
-  }
+void Window::Present(int framesPerSecond) {
+  const auto now = FramePacer::Clock::now();
+  const auto due = pacer_.Due(now, framesPerSecond);
+  if (due > now) std::this_thread::sleep_until(due);
   if (!lost_) SDL_GL_SwapWindow(window_);
-  lastPresent_ = clock::now();
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
 }
 
 bool Window::Rumble(float low, float high, int milliseconds) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/WindowEvents.h"
 #include "engine/platform/WindowPlacement.h"
 
@@ -46,9 +47,11 @@ class Window {
 
   // Delivers every pending event to `sink` (may be nullptr to drop them).
   void PumpEvents(WindowEvents* sink);
-  // Shows the frame, then sleeps if the target frame rate (> 0) asks for fewer frames
-  // than the display gives.
-  void Present(int targetFrameRate = -1);
+  // Shows the frame. With a frame rate (> 0) it first waits for the frame's slot on a
+  // fixed schedule of that rate; without one it shows it at once.
+  void Present(int framesPerSecond = -1);
+  // The display's refresh rate, or 60 when the display does not tell.
+  int refreshRate() const;
 
   int drawableWidth() const { return drawableW_; }
   int drawableHeight() const { return drawableH_; }
@@ -94,7 +97,7 @@ class Window {
   unsigned long xWindow_ = 0;  // the X11 window id and connection, when on X11
   void* xDisplay_ = nullptr;
   glm::vec2 stick_{0};
-  std::chrono::steady_clock::time_point lastPresent_{};
+  FramePacer pacer_;
 };
 
 }  // namespace engine

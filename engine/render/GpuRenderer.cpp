@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/WorldLabel.h"
 #include "engine/scene/World.h"
@@ -159,13 +160,6 @@ GLint U(uint32_t program, const char* name) {
   return glGetUniformLocation(program, name);
 }
 
-void Upload(uint32_t vbo, const std::vector<float>& data) {
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  // Orphan then fill: the driver need not wait for last frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
-}
-
 void Push(std::vector<float>& out, const glm::vec4& v) {
   out.insert(out.end(), {v.x, v.y, v.z, v.w});
 }
@@ -175,6 +169,18 @@ constexpr int kPointFloats = 8;           // centre + radius, colour
 constexpr float kCoarseBelowPixels = 40;  // projected size under which coarse meshes do
 
 }  // namespace
+
+void GpuRenderer::Upload(StreamBuffer& buffer, const std::vector<float>& data) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
+  const size_t bytes = data.size() * sizeof(float);
+  // Each buffer is filled once a frame, after the last frame's draws are done with it, so
+  // writing into the storage it has is safe; it is made anew only to grow, with room.
+  if (bytes > buffer.capacity) {
+    buffer.capacity = std::max(bytes, buffer.capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buffer.capacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data.data());
+}
 
 std::unique_ptr<GpuRenderer> GpuRenderer::Create(std::string& error) {
   std::unique_ptr<GpuRenderer> r(new GpuRenderer());
@@ -204,7 +210,7 @@ bool GpuRenderer::Init(std::string& error) {
                    U(discProgram_, "uAxisV")};
   uiUniforms_ = {U(uiProgram_, "uScreen"), U(uiProgram_, "uTex"), U(uiProgram_, "uAlphaOnly")};
 
-  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(1, &instances_.vbo);
   for (int i = 0; i < kMeshCount; ++i) {
     PrimitiveMesh pm =
         PrimitiveMesh::Build(PrimitiveType(i % kPrimitiveCount), i >= kPrimitiveCount);
@@ -239,19 +245,16 @@ bool GpuRenderer::Init(std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glGenBuffers(1, &pointVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
+  glGenBuffers(1, &discs_.vbo);
   for (int a = 1; a <= 2; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
-    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kPointFloats * sizeof(float),
-                          reinterpret_cast<void*>(size_t(a - 1) * 4 * sizeof(float)));
   }
 
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
-  glGenBuffers(1, &uiVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glGenBuffers(1, &ui_.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_.vbo);
   const GLsizei stride = 12 * sizeof(float);
   const int sizes[] = {2, 2, 4, 4};
   size_t offset = 0;
@@ -287,7 +290,7 @@ GpuRenderer::~GpuRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  uint32_t buffers[] = {instanceVbo_, quadVbo_, pointVbo_, uiVbo_};
+  uint32_t buffers[] = {instances_.vbo, quadVbo_, discs_.vbo, ui_.vbo};
   glDeleteBuffers(4, buffers);
   glDeleteVertexArrays(1, &quadVao_);
   glDeleteVertexArrays(1, &uiVao_);
@@ -326,22 +329,33 @@ void GpuRenderer::Render(World& world, const DrawList2D* overlay, int width, int
   if (camera) {
     glm::mat4 viewProj = camera->viewProjection();
     glm::vec3 eye = camera->transform()->position();
-    DrawMeshes(world, viewProj, eye, *camera);
+    const RenderSystem& rs = world.System<RenderSystem>();
+    discData_.clear();
+    DrawMeshes(rs.renderers(), Light::Main(&world), viewProj, eye, *camera);
+    // Shadows on the floor, then (after the sprites) particles facing the camera, from one
+    // upload.
+    const size_t shadows = discData_.size() / kPointFloats;
+    for (ParticleSystem* ps : rs.particleSystems())
+      for (const ParticleSystem::Particle& p : ps->particles()) {
+        Push(discData_, {p.position, p.size * 0.5f});
+        Push(discData_, ps->ColorAt(p).ToVec4());
+      }
+    Upload(discs_, discData_);
+    stats_.shadows = DrawDiscs(0, shadows, viewProj, {1, 0, 0}, {0, 0, 1});
     sprites_.Draw(world, viewProj);
-    DrawParticles(world, viewProj, *camera);
+    stats_.particles = DrawDiscs(shadows, discData_.size() / kPointFloats - shadows, viewProj,
+                                 camera->transform()->right(), camera->transform()->up());
     WorldLabel::DrawAll(*camera, labels_);
   }
   UploadTextures();
-  Draw2D(labels_, width, height);
-  if (overlay) Draw2D(*overlay, width, height);
+  Draw2D(labels_, overlay, width, height);
   glBindVertexArray(0);
 }
 
-void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm::vec3& eye,
+void GpuRenderer::DrawMeshes(const std::vector<MeshRenderer*>& renderers, const Light* light,
+                             const glm::mat4& viewProj, const glm::vec3& eye,
                              const Camera& camera) {
   for (auto& b : buckets_) b.clear();
-  blobs_.clear();
-  Light* light = Light::Main(&world);
   float floorY = light ? light->shadowHeight : 0;
   float strength = light ? light->shadowStrength : 0.35f;
   // Frustum planes (normal . p + d >= 0 inside) for culling by bounding sphere.
@@ -352,8 +366,8 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
   glm::vec3 forward = camera.transform()->forward();
   float pixelsPerUnit =
       float(Screen::height()) / (2 * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
-  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->enabled() || !r->visible) continue;
+  for (MeshRenderer* r : renderers) {
+    if (!r->visible) continue;
     glm::mat4 model = r->transform()->localToWorld();
     glm::vec3 centre(model[3]);
     float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -373,16 +387,16 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
     auto& bucket = buckets_[size_t(r->mesh) + (coarse ? kPrimitiveCount : 0)];
     const float* m = glm::value_ptr(model);
     bucket.insert(bucket.end(), m, m + 16);
-    Push(bucket, r->GetColor(Renderer::kColor).ToVec4());
-    Push(bucket, r->GetColor(Renderer::kRimColor).ToVec4());
+    Push(bucket, r->GetColor(Renderer::kColorId).ToVec4());
+    Push(bucket, r->GetColor(Renderer::kRimColorId).ToVec4());
     if (r->castShadow) {
       glm::vec3 p = centre;
       float height = p.y - floorY;
       if (height < -0.05f) continue;  // below the floor: nothing to shade
       float radius = std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
       float fade = std::clamp(1 - height / 6, 0.2f, 1.0f);
-      Push(blobs_, {p.x, floorY + 0.01f, p.z, radius * 0.75f * (1.2f - 0.2f * fade)});
-      Push(blobs_, {0, 0, 0, strength * fade});
+      Push(discData_, {p.x, floorY + 0.01f, p.z, radius * 0.75f * (1.2f - 0.2f * fade)});
+      Push(discData_, {0, 0, 0, strength * fade});
     }
   }
 
@@ -397,7 +411,7 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
   scratch_.clear();
   for (auto& b : buckets_) scratch_.insert(scratch_.end(), b.begin(), b.end());
   if (!scratch_.empty()) {
-    Upload(instanceVbo_, scratch_);
+    Upload(instances_, scratch_);
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glm::vec3 dir = light ? light->direction() : glm::vec3(0.3f, -1, 0.4f);
@@ -415,7 +429,7 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
       if (count == 0) continue;
       const Mesh& mesh = meshes_[i];
       glBindVertexArray(mesh.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      glBindBuffer(GL_ARRAY_BUFFER, instances_.vbo);
       const GLsizei stride = kMeshInstanceFloats * sizeof(float);
       for (int a = 0; a < 6; ++a)
         glVertexAttribPointer(
@@ -435,13 +449,11 @@ void GpuRenderer::DrawMeshes(World& world, const glm::mat4& viewProj, const glm:
     }
   }
   glDisable(GL_CULL_FACE);
-
-  stats_.shadows = DrawDiscs(blobs_, viewProj, {1, 0, 0}, {0, 0, 1});
 }
 
-int GpuRenderer::DrawDiscs(const std::vector<float>& discs, const glm::mat4& viewProj,
+int GpuRenderer::DrawDiscs(size_t first, size_t count, const glm::mat4& viewProj,
                            const glm::vec3& axisU, const glm::vec3& axisV) {
-  if (discs.empty()) return 0;
+  if (count == 0) return 0;
   // Blended over the opaque pass, tested against it but leaving depth alone.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -451,30 +463,45 @@ int GpuRenderer::DrawDiscs(const std::vector<float>& discs, const glm::mat4& vie
   glUniformMatrix4fv(discUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3f(discUniforms_.axisU, axisU.x, axisU.y, axisU.z);
   glUniform3f(discUniforms_.axisV, axisV.x, axisV.y, axisV.z);
-  Upload(pointVbo_, discs);
   glBindVertexArray(quadVao_);
-  auto count = GLsizei(discs.size() / kPointFloats);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+  glBindBuffer(GL_ARRAY_BUFFER, discs_.vbo);
+  for (int a = 1; a <= 2; ++a)
+    glVertexAttribPointer(
+        a, 4, GL_FLOAT, GL_FALSE, kPointFloats * sizeof(float),
+        reinterpret_cast<void*>((first * kPointFloats + size_t(a - 1) * 4) * sizeof(float)));
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(count));
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
   return int(count);
 }
 
-void GpuRenderer::DrawParticles(World& world, const glm::mat4& viewProj, const Camera& camera) {
+void GpuRenderer::Draw2D(const DrawList2D& labels, const DrawList2D* overlay, int width,
+                         int height) {
+  // Every quad of the frame goes up in one upload; then one draw per run of quads that
+  // share a texture and a clip rectangle.
   scratch_.clear();
-  for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>()) {
-    if (!ps->enabled()) continue;
-    for (const ParticleSystem::Particle& p : ps->particles()) {
-      Push(scratch_, {p.position, p.size * 0.5f});
-      Push(scratch_, ps->ColorAt(p).ToVec4());
+  batches_.clear();
+  auto add = [&](const DrawList2D& list) {
+    for (const Quad2D& q : list.quads) {
+      if (q.color.a <= 0) continue;  // nothing to see
+      bool same = !batches_.empty() && batches_.back().texture == q.texture &&
+                  batches_.back().clipMin == q.clipMin && batches_.back().clipMax == q.clipMax;
+      if (!same) batches_.push_back({scratch_.size() / 12, 0, q.texture, q.clipMin, q.clipMax});
+      float radial = q.fillRadial ? 1.0f : 0.0f;
+      auto vertex = [&](float u, float v) {
+        glm::vec2 p = glm::mix(q.min, q.max, glm::vec2(u, v));
+        glm::vec2 uv = glm::mix(q.uvMin, q.uvMax, glm::vec2(u, v));
+        scratch_.insert(scratch_.end(), {p.x, p.y, uv.x, uv.y, q.color.r, q.color.g, q.color.b,
+                                         q.color.a, u, v, radial, q.fillAmount});
+      };
+      vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 0), vertex(1, 1), vertex(0, 1);
+      batches_.back().vertices += 6;
     }
-  }
-  stats_.particles =
-      DrawDiscs(scratch_, viewProj, camera.transform()->right(), camera.transform()->up());
-}
+  };
+  add(labels);
+  if (overlay) add(*overlay);
+  if (batches_.empty()) return;
 
-void GpuRenderer::Draw2D(const DrawList2D& list, int width, int height) {
-  if (list.quads.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -484,44 +511,23 @@ void GpuRenderer::Draw2D(const DrawList2D& list, int width, int height) {
   glUniform1i(uiUniforms_.tex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
-
-  // One draw per run of quads sharing a texture and a clip rectangle.
-  size_t i = 0;
-  while (i < list.quads.size()) {
-    const Quad2D& head = list.quads[i];
-    auto sameBatch = [&](const Quad2D& q) {
-      return q.texture == head.texture && q.clipMin == head.clipMin && q.clipMax == head.clipMax;
-    };
-    scratch_.clear();
-    size_t j = i;
-    for (; j < list.quads.size() && sameBatch(list.quads[j]); ++j) {
-      const Quad2D& q = list.quads[j];
-      float radial = q.fillRadial ? 1.0f : 0.0f;
-      auto vertex = [&](float u, float v) {
-        glm::vec2 p = glm::mix(q.min, q.max, glm::vec2(u, v));
-        glm::vec2 uv = glm::mix(q.uvMin, q.uvMax, glm::vec2(u, v));
-        scratch_.insert(scratch_.end(), {p.x, p.y, uv.x, uv.y, q.color.r, q.color.g, q.color.b,
-                                         q.color.a, u, v, radial, q.fillAmount});
-      };
-      vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 0), vertex(1, 1), vertex(0, 1);
-    }
-    bool clipped = head.clipMax.x > head.clipMin.x && head.clipMax.y > head.clipMin.y;
+  Upload(ui_, scratch_);
+  for (const Batch2D& b : batches_) {
+    bool clipped = b.clipMax.x > b.clipMin.x && b.clipMax.y > b.clipMin.y;
     if (clipped) {
       glEnable(GL_SCISSOR_TEST);
       // Clip rectangles are y-down; GL's scissor counts from the bottom.
-      glScissor(int(head.clipMin.x), int(float(height) - head.clipMax.y),
-                int(head.clipMax.x - head.clipMin.x), int(head.clipMax.y - head.clipMin.y));
+      glScissor(int(b.clipMin.x), int(float(height) - b.clipMax.y), int(b.clipMax.x - b.clipMin.x),
+                int(b.clipMax.y - b.clipMin.y));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    auto t = size_t(head.texture);
+    auto t = size_t(b.texture);
     glBindTexture(GL_TEXTURE_2D, textures_[t]);
     glUniform1i(uiUniforms_.alphaOnly, textureChannels_[t] == 1 ? 1 : 0);
-    Upload(uiVbo_, scratch_);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(scratch_.size() / 12));
+    glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.vertices));
     ++stats_.drawCalls;
-    stats_.quads2D += int(j - i);
-    i = j;
+    stats_.quads2D += int(b.vertices / 6);
   }
   glDisable(GL_SCISSOR_TEST);
 }

@@ -41,13 +41,13 @@ class GpuRenderer {
  private:
   GpuRenderer() = default;
   bool Init(std::string& error);
-  void DrawMeshes(World& world, const glm::mat4& viewProj, const glm::vec3& eye,
-                  const class Camera& camera);
-  void DrawParticles(World& world, const glm::mat4& viewProj, const class Camera& camera);
-  void Draw2D(const DrawList2D& list, int width, int height);
-  // Soft discs spanned by two axes (blob shadows on the floor, camera-facing particles);
-  // returns how many were drawn.
-  int DrawDiscs(const std::vector<float>& discs, const glm::mat4& viewProj, const glm::vec3& axisU,
+  void DrawMeshes(const std::vector<MeshRenderer*>& renderers, const class Light* light,
+                  const glm::mat4& viewProj, const glm::vec3& eye, const class Camera& camera);
+  // The world-space labels, then the overlay.
+  void Draw2D(const DrawList2D& labels, const DrawList2D* overlay, int width, int height);
+  // Soft discs spanned by two axes (blob shadows on the floor, camera-facing particles),
+  // `count` of them from disc `first` of this frame's upload; returns how many were drawn.
+  int DrawDiscs(size_t first, size_t count, const glm::mat4& viewProj, const glm::vec3& axisU,
                 const glm::vec3& axisV);
   void UploadTextures();
 
@@ -69,16 +69,31 @@ class GpuRenderer {
   struct {
     int screen = -1, tex = -1, alphaOnly = -1;
   } uiUniforms_;
-  uint32_t instanceVbo_ = 0;
+  // A vertex buffer filled once a frame; its storage is kept and only ever grows.
+  struct StreamBuffer {
+    uint32_t vbo = 0;
+    size_t capacity = 0;  // bytes
+  };
+  static void Upload(StreamBuffer& buffer, const std::vector<float>& data);
+  // A run of 2D quads drawn with one call.
+  struct Batch2D {
+    size_t first, vertices;
+    Texture2D texture;
+    glm::vec2 clipMin, clipMax;
+  };
+
+  StreamBuffer instances_;              // per-instance data of meshes
   uint32_t quadVao_ = 0, quadVbo_ = 0;  // unit corner quad for blobs and particles
-  uint32_t pointVbo_ = 0;               // per-instance data of blobs and particles
-  uint32_t uiVao_ = 0, uiVbo_ = 0;
+  StreamBuffer discs_;                  // per-instance data of blobs and particles
+  uint32_t uiVao_ = 0;
+  StreamBuffer ui_;
   std::array<uint32_t, 3> textures_{};
   std::array<uint32_t, 3> textureVersions_{};
   std::array<int, 3> textureChannels_{};
   std::vector<float> scratch_;
   std::array<std::vector<float>, kMeshCount> buckets_;
-  std::vector<float> blobs_;
+  std::vector<float> discData_;
+  std::vector<Batch2D> batches_;
   DrawList2D labels_;
   SpritePass sprites_;
   Stats stats_;

@@ -18,9 +18,12 @@ class Light : public Component {
   float shadowStrength = 0.35f;
 
   glm::vec3 direction() const;
+  // The first active and enabled light in hierarchy order (of the current world by default).
   static Light* Main(const World* world = nullptr);
 
   void Serialize(Archive& a) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/ComponentType.h"
 
 namespace engine {
@@ -7,8 +8,16 @@ namespace engine {
 MEADOW_COMPONENT(MeshRenderer);
 
 void MeshRenderer::Serialize(Archive& a) {
-  a("mesh", mesh)("castShadow", castShadow)("visible", visible)("color", colors_[kColor])(
-      "rimColor", colors_[kRimColor]);
+  a("mesh", mesh)("castShadow", castShadow)("visible", visible)("color", color_)("rimColor",
+                                                                                 rimColor_);
+}
+
+void MeshRenderer::OnEnable() {
+  world().System<RenderSystem>().Register(this);
+}
+
+void MeshRenderer::OnDisable() {
+  if (auto* rs = world().FindSystem<RenderSystem>()) rs->Unregister(this);
 }
 
 }  // namespace engine

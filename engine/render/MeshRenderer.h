@@ -12,13 +12,15 @@ constexpr int kPrimitiveCount = 7;
 // by the scene's light with a rim term ("_RimColor", its alpha the strength).
 class MeshRenderer : public Renderer {
  public:
-  MeshRenderer() { colors_[kRimColor] = Color::Clear(); }
+  MeshRenderer() { hasRim_ = true; }
 
   PrimitiveType mesh = PrimitiveType::Cube;
   // Puts a soft dark disc on the floor below (characters, carried goods).
   bool castShadow = false;
 
   void Serialize(Archive& a) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

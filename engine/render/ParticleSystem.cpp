@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/Archive.h"
@@ -21,6 +22,14 @@ void ParticleSystem::Serialize(Archive& a) {
       "spreadDegrees", spreadDegrees)("gravity", gravity)("burstCount", burstCount)("loop", loop)(
       "duration", duration)("playOnAwake", playOnAwake)("maxParticles", maxParticles)(
       "startColor", startColor)("endColor", endColor);
+}
+
+void ParticleSystem::OnEnable() {
+  world().System<RenderSystem>().Register(this);
+}
+
+void ParticleSystem::OnDisable() {
+  if (auto* rs = world().FindSystem<RenderSystem>()) rs->Unregister(this);
 }
 
 void ParticleSystem::Start() {

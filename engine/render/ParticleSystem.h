@@ -48,6 +48,8 @@ class ParticleSystem : public Component {
   void Serialize(Archive& a) override;
   void Start() override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Emit(int count);

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/GpuRenderer.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class WorldLabel;
 
 // Draws the world at the end of every frame once a GL context is attached; without one
 // (headless runs) it does nothing and the simulation is unaffected.
@@ -34,12 +41,36 @@ class RenderSystem : public WorldSystem {
   bool Render();
   GpuRenderer::Stats stats() const { return gpu_ ? gpu_->stats() : GpuRenderer::Stats{}; }
 
+  // What there is to draw, registered by the components while they are active and enabled
+  // (in the order they were enabled), so a frame never searches the scene for them.
+  void Register(MeshRenderer* r) { Add(renderers_, r); }
+  void Unregister(MeshRenderer* r) { std::erase(renderers_, r); }
+  void Register(WorldLabel* l) { Add(labels_, l); }
+  void Unregister(WorldLabel* l) { std::erase(labels_, l); }
+  void Register(ParticleSystem* p) { Add(particleSystems_, p); }
+  void Unregister(ParticleSystem* p) { std::erase(particleSystems_, p); }
+  void Register(Light* l) { Add(lights_, l); }
+  void Unregister(Light* l) { std::erase(lights_, l); }
+  const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+  const std::vector<WorldLabel*>& labels() const { return labels_; }
+  const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+
  private:
+  template <class T>
+  static void Add(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+  }
+
   World& world_;
   std::unique_ptr<GpuRenderer> gpu_;
   const DrawList2D* overlay_ = nullptr;
   int width_ = 0, height_ = 0;
   bool autoRender_ = true;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<WorldLabel*> labels_;
+  std::vector<ParticleSystem*> particleSystems_;
+  std::vector<Light*> lights_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/render/Bitmaps.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/World.h"
@@ -17,15 +18,26 @@ void WorldLabel::Serialize(Archive& a) {
   a("text", text)("color", color)("size", size)("visible", visible)("spriteSet", spriteSet);
 }
 
+void WorldLabel::OnEnable() {
+  world().System<RenderSystem>().Register(this);
+}
+
+void WorldLabel::OnDisable() {
+  if (auto* rs = world().FindSystem<RenderSystem>()) rs->Unregister(this);
+}
+
 void WorldLabel::DrawAll(const Camera& camera, DrawList2D& out) {
   struct Item {
-    const WorldLabel* label;
+    WorldLabel* label;
     glm::vec3 screen;
     float pixels;
   };
-  std::vector<Item> items;
+  const RenderSystem* rs = camera.world().FindSystem<RenderSystem>();
+  if (!rs) return;
+  static std::vector<Item> items;  // kept between frames, so drawing allocates nothing
+  items.clear();
   glm::vec3 up = camera.transform()->up();
-  for (WorldLabel* label : camera.world().FindObjectsOfType<WorldLabel>()) {
+  for (WorldLabel* label : rs->labels()) {
     if (!label->enabled() || !label->visible || label->text.empty() || label->size <= 0) continue;
     glm::vec3 p = label->transform()->position();
     glm::vec3 s = camera.WorldToScreenPoint(p);
@@ -44,21 +56,10 @@ void WorldLabel::DrawAll(const Camera& camera, DrawList2D& out) {
     style.color = it.label->color;
     style.spriteSet = it.label->spriteSet;
     style.alignX = 0.5f;
-    // Laid out at the origin straight into the list, then moved into place.
-    size_t first = out.quads.size();
-    glm::vec2 extent = LayoutText(it.label->text, style, {0, 0}, &out);
+    glm::vec2 extent = it.label->drawn_.Update(it.label->text, style);
     // Centre the block on the label's point; the draw list is y-down from the top.
     glm::vec2 centre{it.screen.x, float(Screen::height()) - it.screen.y};
-    glm::vec2 shift = centre - extent * 0.5f;
-    for (size_t i = first; i < out.quads.size(); ++i) {
-      Quad2D& q = out.quads[i];
-      q.min += shift;
-      q.max += shift;
-      if (q.clipMax.x > q.clipMin.x) {
-        q.clipMin += shift;
-        q.clipMax += shift;
-      }
-    }
+    it.label->drawn_.AppendTo(out, centre - extent * 0.5f);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/render/CachedText.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -21,11 +22,17 @@ class WorldLabel : public Component {
   bool visible = true;
   int spriteSet = 0;
 
-  // Appends the quads of every visible label of the current world seen by `camera`,
+  // Appends the quads of every visible label of the camera's world seen by `camera`,
   // farthest first, so nearer labels cover farther ones.
   static void DrawAll(const Camera& camera, DrawList2D& out);
 
   void Serialize(Archive& a) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  // Laid out again only when the text, its colour or its size on screen changes.
+  CachedText drawn_;
 };
 
 }  // namespace engine

@@ -17,7 +17,13 @@ namespace engine {
 // per clock and next-frame waits in a list, so a frame only touches the routines that wake.
 class RoutineSystem final : public WorldSystem {
  public:
-  explicit RoutineSystem(World& world) : world_(world) {}
+  explicit RoutineSystem(World& world) : world_(world) {
+    // Room for many routines waking in one frame, so the per-frame lists (two of them,
+    // swapped each frame) do not grow whenever wake-ups happen to bunch up.
+    nextFrame_.reserve(256);
+    frameScratch_.reserve(256);
+    due_.reserve(256);
+  }
   ~RoutineSystem() override;
 
   int Order() const override { return 0; }

@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 // Wake-up times of waiting routines. Routines that wait the same span from the same frame
 // share one exact time, so they are kept in one bucket per time and only the distinct
-// times sit in the heap: a frame touches the routines that wake plus a heap step per
-// distinct time. Within a time, entries come out in the order they went in.
+// times sit in a list sorted latest first: a frame touches the routines that wake plus the
+// times that come due. Within a time, entries come out in the order they went in. Buckets
+// and the list keep their storage, so waiting again allocates nothing.
 template <class Id>
 class TimedQueue {
  public:
+  TimedQueue() {
+    times_.reserve(64);
+    buckets_.reserve(64);
+    freeBuckets_.reserve(64);
+  }
+
   void Push(double at, Id id) {
     // Routines resumed together mostly wait again together: skip the lookup for a run.
     if (hasLast_ && at == lastAt_) {
@@ -21,33 +27,34 @@ class TimedQueue {
       ++size_;
       return;
     }
-    auto [it, fresh] = byTime_.try_emplace(at, 0);
-    if (fresh) {
+    auto it = std::lower_bound(times_.begin(), times_.end(), at,
+                               [](const Entry& e, double t) { return e.at > t; });
+    uint32_t bucket;
+    if (it != times_.end() && it->at == at) {
+      bucket = it->bucket;
+    } else {
       if (freeBuckets_.empty()) {
-        it->second = static_cast<uint32_t>(buckets_.size());
-        buckets_.emplace_back();
+        bucket = static_cast<uint32_t>(buckets_.size());
+        buckets_.emplace_back().reserve(16);
       } else {
-        it->second = freeBuckets_.back();
+        bucket = freeBuckets_.back();
         freeBuckets_.pop_back();
       }
-      heap_.push_back({at, it->second});
-      std::push_heap(heap_.begin(), heap_.end(), Later{});
+      times_.insert(it, {at, bucket});
     }
-    buckets_[it->second].push_back(id);
+    buckets_[bucket].push_back(id);
     ++size_;
     hasLast_ = true;
     lastAt_ = at;
-    lastBucket_ = it->second;
+    lastBucket_ = bucket;
   }
 
   // Moves every entry due at `now` to out, earliest first.
   template <class Out>
   void PopDue(double now, Out& out) {
-    while (!heap_.empty() && heap_.front().at <= now) {
-      std::pop_heap(heap_.begin(), heap_.end(), Later{});
-      Entry e = heap_.back();
-      heap_.pop_back();
-      byTime_.erase(e.at);
+    while (!times_.empty() && times_.back().at <= now) {
+      Entry e = times_.back();
+      times_.pop_back();
       if (e.at == lastAt_) hasLast_ = false;
       auto& bucket = buckets_[e.bucket];
       out.insert(out.end(), bucket.begin(), bucket.end());
@@ -60,7 +67,7 @@ class TimedQueue {
   // Drops the entries for which stale(id) holds.
   template <class Stale>
   void EraseIf(Stale stale) {
-    for (auto& [at, index] : byTime_) size_ -= std::erase_if(buckets_[index], stale);
+    for (const Entry& e : times_) size_ -= std::erase_if(buckets_[e.bucket], stale);
   }
 
   size_t size() const { return size_; }
@@ -70,13 +77,9 @@ class TimedQueue {
     double at;
     uint32_t bucket;
   };
-  struct Later {
-    bool operator()(const Entry& a, const Entry& b) const { return a.at > b.at; }
-  };
-  std::vector<Entry> heap_;
+  std::vector<Entry> times_;  // distinct times, latest first
   std::vector<std::vector<Id>> buckets_;
   std::vector<uint32_t> freeBuckets_;
-  std::unordered_map<double, uint32_t> byTime_;
   size_t size_ = 0;
   bool hasLast_ = false;
   double lastAt_ = 0;

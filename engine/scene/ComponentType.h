@@ -16,6 +16,8 @@ namespace engine {
 // one, and which per-frame hooks it overrides (only those are called every frame).
 struct ComponentType {
   std::string name;
+  // Dense, in the order the classes became known: services index tables of their own by it.
+  size_t id = 0;
   std::function<std::unique_ptr<Component>()> create;
   bool hasUpdate = false;
   bool hasFixedUpdate = false;
@@ -66,6 +68,7 @@ class ComponentRegistry {
     }
     auto type = std::make_unique<ComponentType>();
     type->name = name;
+    type->id = byIndex.size();
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       type->create = [] { return std::unique_ptr<Component>(new T()); };
     // A class overrides a hook when the name found in it is not Component's own.

@@ -569,15 +569,19 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system) 
   auto at = std::upper_bound(systems_.begin(), systems_.end(), system->Order(),
                              [](int order, const auto& s) { return order < s->Order(); });
   systems_.insert(at, std::move(system));
+  systemsChanged_ = true;
 }
 
-std::vector<WorldSystem*> World::Systems() const {
+const std::vector<WorldSystem*>& World::Systems() {
   // A snapshot: a system created inside another's hook joins from the next phase on,
-  // and never makes a running phase visit a system twice.
-  std::vector<WorldSystem*> out;
-  out.reserve(systems_.size());
-  for (auto& s : systems_) out.push_back(s.get());
-  return out;
+  // and never makes a running phase visit a system twice. Taken again only when the
+  // systems changed, so a frame allocates nothing for it.
+  if (systemsChanged_) {
+    systemSnapshot_.clear();
+    for (auto& s : systems_) systemSnapshot_.push_back(s.get());
+    systemsChanged_ = false;
+  }
+  return systemSnapshot_;
 }
 
 void World::Frame(float unscaledDelta) {

@@ -165,7 +165,7 @@ class World {
   };
 
   void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> system);
-  std::vector<WorldSystem*> Systems() const;
+  const std::vector<WorldSystem*>& Systems();
   void AddRoot(Transform* t);
   void RemoveRoot(Transform* t);
   void Activate(GameObject* object);    // became active in hierarchy
@@ -208,6 +208,8 @@ class World {
   int batch_ = 0;
   std::vector<PendingDestroy> destroyQueue_, destroyDue_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::vector<WorldSystem*> systemSnapshot_;  // what a phase walks; see Systems()
+  bool systemsChanged_ = false;
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   SceneLoader sceneLoader_;
   std::string sceneName_;

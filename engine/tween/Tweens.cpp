@@ -181,9 +181,10 @@ Tween Tweens::LookAt(Transform* t, const glm::vec3& worldPoint, float duration) 
 Tween Tweens::Color(Renderer* r, const std::string& property, const engine::Color& to,
                     float duration) {
   if (!r) return {};
+  const int id = Renderer::PropertyToID(property);  // named once, not every step
   auto track = std::make_unique<PropertyTrack<engine::Color>>(
-      [r, property] { return r->GetColor(property); },
-      [r, property](const engine::Color& c) { r->SetColor(property, c); }, to);
+      [r, id] { return r->GetColor(id); }, [r, id](const engine::Color& c) { r->SetColor(id, c); },
+      to);
   return Make(r, true, std::move(track), duration);
 }
 

@@ -27,19 +27,19 @@ glm::vec2 Text::preferredSize() const {
 void Text::Draw(const UIDrawContext& context) {
   float pixelSize = fontSize * context.placement.unit.y;
   if (text.empty() || pixelSize <= 0) return;
-  glm::vec2 size = Measure(pixelSize);
-  glm::vec2 min, max;
-  context.ToScreen(context.placement.rect, min, max);
   int index = static_cast<int>(alignment), column = index % 3, row = index / 3;
   TextStyle style;
   style.pixelSize = pixelSize;
   style.color = DrawColor(context);
   style.spriteSet = spriteSet;
   style.alignX = column * 0.5f;
+  glm::vec2 size = drawn_.Update(text, style);
+  glm::vec2 min, max;
+  context.ToScreen(context.placement.rect, min, max);
   glm::vec2 origin(min.x + (max.x - min.x - size.x) * column * 0.5f,
                    min.y + (max.y - min.y - size.y) * row * 0.5f);
   size_t first = context.out->quads.size();
-  LayoutText(text, style, origin, context.out);
+  drawn_.AppendTo(*context.out, origin);
   context.ApplyClip(first);
 }
 

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "engine/render/CachedText.h"
 #include "engine/serialize/Archive.h"
 #include "engine/ui/Graphic.h"
 
@@ -37,6 +38,8 @@ class Text final : public Graphic {
  private:
   glm::vec2 Measure(float pixelSize) const;
 
+  // What Draw shows, laid out again only when the text or its look changes.
+  CachedText drawn_;
   // Measuring lays the text out once more; most labels do not change between frames.
   mutable std::string measuredText_;
   mutable float measuredPixelSize_ = -1;

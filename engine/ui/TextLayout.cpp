@@ -83,9 +83,28 @@ void WarnMissingSprite(int set, int index) {
     Log::Warning(Str("Text: sprite set ", set, " has no sprite ", index));
 }
 
+// The builder's lists, kept from one layout to the next so laying text out allocates
+// nothing once they have grown to the longest text.
+struct Scratch {
+  std::vector<Color> colors;
+  std::vector<float> sizes;
+  std::vector<Item> items;
+  std::vector<Line> lines;
+};
+
 class Builder {
  public:
-  Builder(const TextStyle& style) : style_(style), font_(Font::Default()) {
+  Builder(const TextStyle& style, Scratch& scratch)
+      : style_(style),
+        font_(Font::Default()),
+        colors_(scratch.colors),
+        sizes_(scratch.sizes),
+        items_(scratch.items),
+        lines_(scratch.lines) {
+    colors_.clear();
+    sizes_.clear();
+    items_.clear();
+    lines_.clear();
     colors_.push_back(style.color);
     sizes_.push_back(style.pixelSize);
   }
@@ -229,13 +248,13 @@ class Builder {
 
   const TextStyle& style_;
   const Font& font_;
-  std::vector<Color> colors_;
-  std::vector<float> sizes_;
+  std::vector<Color>& colors_;
+  std::vector<float>& sizes_;
   int bold_ = 0;
   float pen_ = 0;
   uint32_t previous_ = 0;  // for kerning; reset by icons and line breaks
-  std::vector<Item> items_;
-  std::vector<Line> lines_;
+  std::vector<Item>& items_;
+  std::vector<Line>& lines_;
   Line line_;
 };
 
@@ -245,7 +264,8 @@ class Builder {
 
 glm::vec2 TextLayout::Layout(const std::string& richText, const TextStyle& style, glm::vec2 origin,
                              DrawList2D* out) {
-  Builder b(style);
+  static Scratch scratch;  // layout runs on the main thread only and never nests
+  Builder b(style, scratch);
   b.Run(richText);
   return b.Emit(origin, out);
 }

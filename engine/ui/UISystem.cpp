@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/IDragHandler.h"
@@ -55,19 +56,24 @@ void UISystem::RemoveCanvas(Canvas* canvas) {
   canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
 }
 
+void UISystem::EndFrame(World& world) {
+  if (const RenderSystem* rs = world.FindSystem<RenderSystem>(); rs && rs->attached()) Build();
+}
+
 uint8_t UISystem::RoleOf(const Component* c) {
-  auto [it, added] = roles_.try_emplace(&c->type(), 0);
-  if (added) {
-    uint8_t r = 0;
+  const size_t id = c->type().id;
+  if (id >= roles_.size()) roles_.resize(id + 1, 0);
+  uint8_t& r = roles_[id];
+  if (!(r & kKnown)) {
+    r = kKnown;
     if (dynamic_cast<const Canvas*>(c)) r |= kCanvas;
     if (dynamic_cast<const RectTransform*>(c)) r |= kRect;
     if (dynamic_cast<const PanelGroup*>(c)) r |= kGroup;
     if (dynamic_cast<const RectMask*>(c)) r |= kMask;
     if (dynamic_cast<const Selectable*>(c)) r |= kSelectable;
     if (dynamic_cast<const Graphic*>(c)) r |= kGraphic;
-    it->second = r;
   }
-  return it->second;
+  return r;
 }
 
 void UISystem::Collect(DrawList2D* out) {
@@ -78,8 +84,11 @@ void UISystem::Collect(DrawList2D* out) {
     bool nested = parent && parent->gameObject()->GetComponentInParent<Canvas>();
     if (!nested && c->gameObject()->activeInHierarchy()) sorted_.push_back(c);
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Stable, in place: std::stable_sort would take a scratch buffer every frame, and there
+  // are only a few canvases.
+  for (size_t i = 1; i < sorted_.size(); ++i)
+    for (size_t j = i; j > 0 && sorted_[j]->sortOrder < sorted_[j - 1]->sortOrder; --j)
+      std::swap(sorted_[j], sorted_[j - 1]);
   for (Canvas* c : sorted_) Visit(c->transform(), Inherited{}, out);
 }
 
@@ -128,9 +137,10 @@ void UISystem::Visit(Transform* t, Inherited s, DrawList2D* out) {
     for (auto& c : components) {
       if (!(RoleOf(c.get()) & kGraphic) || !c->enabled()) continue;
       auto* g = static_cast<Graphic*>(c.get());
-      // Invisible and clipped-away graphics cost nothing to draw but still catch pointers
-      // where they are on screen.
-      if (out && s.alpha > 0 && (onScreen || !s.clipped)) {
+      // Invisible (a clear touch area, a faded panel) and clipped-away graphics cost
+      // nothing to draw but still catch pointers where they are on screen.
+      bool clear = s.alpha <= 0 || g->color.a * g->tint.a <= 0;
+      if (out && !clear && (onScreen || !s.clipped)) {
         UIDrawContext context{out, screenSize_.y, s.placement, s.alpha, s.clipped, s.clip};
         g->Draw(context);
       }

@@ -22,7 +22,8 @@ class UISystem final : public WorldSystem {
  public:
   explicit UISystem(World& world);
   int Order() const override { return -100; }  // before the renderer reads the list
-  void EndFrame(World&) override { Build(); }
+  // Builds the draw list when a renderer will draw it; headless frames skip the work.
+  void EndFrame(World&) override;
   void OnSceneUnload(World&) override { pointers_.clear(); }
 
   glm::vec2 screenSize() const { return screenSize_; }
@@ -77,6 +78,7 @@ class UISystem final : public WorldSystem {
     kMask = 8,
     kSelectable = 16,
     kGraphic = 32,
+    kKnown = 128,  // the class has been looked at
   };
   uint8_t RoleOf(const Component* c);
 
@@ -90,7 +92,7 @@ class UISystem final : public WorldSystem {
   std::vector<Hit> hits_;          // draw order: the last is on top
   std::vector<Canvas*> canvases_;  // enabled, in the order they were enabled
   std::vector<Canvas*> sorted_;
-  std::unordered_map<const ComponentType*, uint8_t> roles_;
+  std::vector<uint8_t> roles_;  // by component type id
   std::unordered_map<int, Pointer> pointers_;
 };
 

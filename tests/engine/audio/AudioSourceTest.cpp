@@ -1,5 +1,4 @@
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
@@ -131,23 +130,21 @@ TEST_F(AudioSourceTest, MuteSilencesWithoutStopping) {
   source->SetLoop(true);
   source->Play();
   AudioSystem::SetMuted(true);
-  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+  EXPECT_EQ(AudioDevice::Get().outputVolume(), 0);
   EXPECT_TRUE(source->isPlaying());
   EXPECT_TRUE(Sounding());
   AudioSystem::SetMuted(false);
-  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(AudioDevice::Get().outputVolume(), 1);
 }
 
 TEST_F(AudioSourceTest, ApplicationPauseHoldsTheMixerVoice) {
-  // The mixer marks a pause with the tick count, which is 0 in SDL's first millisecond.
-  while (SDL_GetTicks() == 0) SDL_Delay(1);
   source->SetLoop(true);
   source->Play();
   ASSERT_GE(source->voice().channel, 0);
   world.BroadcastPause(true);
-  EXPECT_TRUE(Mix_Paused(source->voice().channel));
+  EXPECT_TRUE(AudioDevice::Get().Paused(source->voice()));
   world.BroadcastPause(false);
-  EXPECT_FALSE(Mix_Paused(source->voice().channel));
+  EXPECT_FALSE(AudioDevice::Get().Paused(source->voice()));
   EXPECT_TRUE(source->isPlaying());
 }
 
@@ -180,7 +177,7 @@ TEST_F(AudioSourceTest, ReadsItsClipByKeyFromSceneData) {
 
 TEST(AudioSystemTest, OneShotsByKeyAreRecordedAndStopWithTheScene) {
   ASSERT_TRUE(AudioDevice::Get().open());
-  Mix_HaltChannel(-1);
+  ASSERT_EQ(AudioDevice::Get().soundingCount(), 0);
   World world;
   world.SetSceneLoader([](World&, const std::string&, std::string&) { return true; });
   AudioSystem& audio = world.System<AudioSystem>();
@@ -189,7 +186,7 @@ TEST(AudioSystemTest, OneShotsByKeyAreRecordedAndStopWithTheScene) {
   EXPECT_FALSE(audio.PlayOneShot("Nope_Sound"));
   EXPECT_EQ(audio.oneShotCount(), 2);
   EXPECT_EQ(audio.lastOneShot(), "Buy_Sound");
-  EXPECT_EQ(Mix_Playing(-1), 2) << "each one-shot on a channel of its own";
+  EXPECT_EQ(AudioDevice::Get().soundingCount(), 2) << "each one-shot on a channel of its own";
   ASSERT_TRUE(world.LoadSceneNow("next"));
-  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(AudioDevice::Get().soundingCount(), 0);
 }

@@ -78,3 +78,19 @@ TEST_F(WorldLabelTest, NearerLabelsDrawLast) {
   EXPECT_EQ(out.quads[0].color.b, 1);
   EXPECT_EQ(out.quads[1].color.r, 1);
 }
+
+// Labels keep their layout between frames; a new text or colour must still show at once.
+TEST_F(WorldLabelTest, ANewTextOrColourShowsAtTheNextDraw) {
+  WorldLabel* label = Label("ab", {0, 0, 10});
+  DrawList2D out;
+  WorldLabel::DrawAll(*camera, out);
+  ASSERT_EQ(out.quads.size(), 2u);
+  label->text = "abc";
+  label->color = {0, 1, 0, 0.5f};
+  out.Clear();
+  WorldLabel::DrawAll(*camera, out);
+  ASSERT_EQ(out.quads.size(), 3u);
+  EXPECT_EQ(out.quads[2].color, Color(0, 1, 0, 0.5f));
+  glm::vec2 centre = (out.quads[0].min + out.quads[2].max) * 0.5f;
+  EXPECT_NEAR(centre.x, 270, 0.01f);  // centred on its new width
+}

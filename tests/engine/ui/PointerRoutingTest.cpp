@@ -200,5 +200,21 @@ TEST_F(PointerRouting, InactiveObjectsAreNeitherDrawnNorHit) {
   EXPECT_TRUE(ui.drawList().quads.empty());
 }
 
+// A see-through touch area (a joystick's) costs no drawing, yet still takes the pointer;
+// a transparent panel hides what it holds the same way.
+TEST_F(PointerRouting, ClearGraphicsAreNotDrawnButStillTakePointers) {
+  auto* area = Widget("TouchArea", {0, 0}, {1080, 1920});
+  area->AddComponent<PointerProbe>();
+  area->GetComponent<engine::Image>()->color = engine::Color(1, 1, 1, 0);
+  auto* panel = Widget("Panel", {100, 100}, {300, 300});
+  panel->AddComponent<engine::PanelGroup>()->alpha = 0;
+  Widget("Icon", {120, 120}, {200, 200}, panel)->GetComponent<engine::Image>()->raycastTarget =
+      false;
+  ui.Build();
+  EXPECT_TRUE(ui.drawList().quads.empty());
+  ui.PointerDown(0, {500, 500});
+  EXPECT_EQ(area->GetComponent<PointerProbe>()->downs, 1);
+}
+
 }  // namespace
 }  // namespace test
