@@ -1,27 +1,91 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 #include "game/core/ManagerType.h"
 #include "game/core/Singleton.h"
 
-// The boost spawner. This release has no walking managers yet: it only answers the boost
-// multipliers (1 while no boost runs), which the customer generator and the desks read.
+class Manager;
+class UIManager;
+
+// The boost cycle: after a quiet spell a manager walks in and offers a boost; the player
+// walks into it, the offer window opens, and watching a rewarded ad starts the boost for
+// boostTime seconds under a countdown. When the boost ends, or when the offer is ignored
+// for managerWaitingDelay, the manager walks out, and the quiet spell starts over. One timer
+// serves every state; none of it advances while the offer window is open.
 class ManagersSpawner : public Project::Internal::Singleton<ManagersSpawner> {
  public:
-  float GetMultiplierByType(Utils::ManagerType type) const {
-    return type == Utils::ManagerType::DoubleCustomers ? _customersMultiplier : _moneyMultiplier;
+  struct ManagerGenerationData {
+    Utils::ManagerType type = Utils::ManagerType::DoubleCustomers;
+    float boostMultiplier = 2;  // the label says "x2" whatever it is
+    void Serialize(engine::Archive& a);
+  };
+
+  bool CanSpawnManagers = true;
+  float boostTime = 60;
+  float managerSpawnDelay = 180;
+  float managerWaitingDelay = 180;
+  int boosterPrice = 150;  // handed to the window; the offer is paid with an ad only
+  engine::Ref<Manager> managerPrefab;
+  std::vector<ManagerGenerationData> managersToSpawn;
+  engine::Ref<engine::Transform> managerInstantiatePosition;  // where it appears and leaves
+  engine::Ref<engine::Transform> managerTargetPosition;       // where it waits for the player
+  engine::Ref<engine::Transform> managerBoostMakePosition;    // where it stands while boosting
+
+  // The multiplier of a boost kind: the running boost's authored one, else 1.
+  float GetMultiplier(Utils::ManagerType managerType) const {
+    return GetMultiplierByType(managerType);
   }
+  float GetMultiplierByType(Utils::ManagerType type) const;
   // The multiplier of the scene's spawner, 1 when the scene has none.
   static float Multiplier(Utils::ManagerType type) {
     const ManagersSpawner* spawner = Instance();
     return spawner ? spawner->GetMultiplierByType(type) : 1.0f;
   }
-  // A running boost's multiplier (1 ends it).
-  void SetMultiplier(Utils::ManagerType type, float multiplier) {
-    (type == Utils::ManagerType::DoubleCustomers ? _customersMultiplier : _moneyMultiplier) =
-        multiplier;
-  }
+
+  // Steps of the cycle, public for the scene's controls and for tests.
+  void SpawnManager();
+  void EnableBoost();  // the offer was paid
+  void DisableBoost();
+  void ShowUI();
+  void CloseUI();
+  void OnManagerPressed();
+  void OnManagerDespawn();
+  void IncreaseTimer();
+  void SetManagerSpawnState(bool state);
+
+  bool managerSpawned() const { return _managerSpawned; }
+  bool boostStarted() const { return _boostStarted; }
+  bool uiShown() const { return _uiShown; }
+  float currentTime() const { return _currentTime; }
+  Manager* spawnedManager() const { return _spawnedManager.Get(); }
+  Utils::ManagerType boostType() const { return _boostType; }
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void Serialize(engine::Archive& a) override;
 
  private:
-  float _customersMultiplier = 1;
-  float _moneyMultiplier = 1;
+  UIManager* _uiManager() const;
+  void CheckTimeToSpawnManager();
+  void CheckToDespawnManager();
+  void CheckTimeToDisableBoost();
+  void SetBoostState(bool state);
+  void SubscribeWindow();
+
+  bool _managerSpawned = false;
+  bool _boostStarted = false;
+  bool _uiShown = false;
+  float _currentTime = 0;
+  engine::Ref<Manager> _spawnedManager;
+  // The kind the player accepted last, and the kind of the running boost: a reward that
+  // comes after its manager has left still starts the boost it was watched for.
+  Utils::ManagerType _offeredType = Utils::ManagerType::DoubleCustomers;
+  Utils::ManagerType _boostType = Utils::ManagerType::DoubleCustomers;
+  bool _subscribedToWindow = false;
+  bool _started = false;
 };

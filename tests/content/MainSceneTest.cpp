@@ -20,6 +20,7 @@
 #include "game/core/ObjectsHolder.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
+#include "game/player/PlayerController.h"
 #include "game/services/ADSManager.h"
 #include "game/shop/Bouquet.h"
 #include "game/shop/CassaObject.h"
@@ -28,6 +29,10 @@
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
 #include "game/shop/Progress.h"
+#include "game/staff/Manager.h"
+#include "game/staff/ManagerWindowOpen.h"
+#include "game/staff/ManagersSpawner.h"
+#include "game/staff/UIManager.h"
 #include "game/staff/PompUpgrade.h"
 #include "game/staff/UpgradeSaves.h"
 #include "game/staff/UpgradesUI.h"
@@ -287,6 +292,48 @@ TEST_F(MainScene, RewardedAdsAreReadyAfterTheLoadDelayAndInterstitialsNeverFill)
   EXPECT_EQ(ads->interstitialRetryAttempt(), 1);  // no fill, retrying
   world.Step(45);
   EXPECT_FALSE(network.cardShown());
+}
+
+// The boost cycle as shipped: a manager walks in from the street through the door after
+// three minutes, the player walks into it, the offer's button plays the ad, and the boost
+// runs for a minute under the countdown before the manager walks out again.
+TEST_F(MainScene, ABoostManagerWalksInAndItsOfferRunsAMinuteLongBoost) {
+  auto* spawner = ManagersSpawner::Instance();
+  ASSERT_NE(spawner, nullptr);
+  auto* ui = UIManager::Instance();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->managerWindow && ui->timer && ui->timerLable && ui->sliderTimer);
+  world.Step(180);
+  Manager* manager = spawner->spawnedManager();
+  ASSERT_NE(manager, nullptr);
+  world.Step(12);
+  const glm::vec3 wait = spawner->managerTargetPosition->position();
+  const glm::vec3 at = manager->transform()->position();
+  ASSERT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(wait.x, wait.z)), 0.6f)
+      << "it reached its spot inside the shop";
+  const std::string icon = "<sprite=" + std::to_string(static_cast<int>(manager->Type())) + ">";
+  EXPECT_EQ(manager->infoLable->text, icon + " x2");
+
+  world.FindObjectOfType<PlayerController>()->MoveToPosition(at);
+  world.Step(0.6f);
+  ASSERT_TRUE(ui->managerWindow->IsOpen());
+  EXPECT_NE(ui->managerWindow->messageLable->text.find(icon), std::string::npos);
+  Tap("BoostUI/Offer/Window/Watch");
+  auto& network = world.System<engine::AdNetwork>();
+  EXPECT_TRUE(network.cardShown()) << "the ad stand-in plays";
+  world.Step(6);
+  EXPECT_TRUE(network.CloseCard());
+  world.Step(0.6f);
+  ASSERT_TRUE(spawner->boostStarted());
+  EXPECT_EQ(ManagersSpawner::Multiplier(manager->Type()), 2);
+  EXPECT_FLOAT_EQ(ui->timer->alpha, 1);
+  EXPECT_EQ(ui->timerLable->text.rfind(icon + " 00:5", 0), 0u) << ui->timerLable->text;
+  world.Step(60);
+  EXPECT_FALSE(spawner->boostStarted());
+  EXPECT_EQ(ManagersSpawner::Multiplier(manager->Type()), 1);
+  EXPECT_EQ(manager->state(), Manager::ManagerState::Despawn);
+  world.Step(15);
+  EXPECT_FALSE(spawner->managerSpawned()) << "walked out by the street";
 }
 
 }  // namespace

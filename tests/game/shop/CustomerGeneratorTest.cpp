@@ -3,6 +3,7 @@
 #include "game/shop/CustomerGenerationFabrique.h"
 #include "game/shop/CustomerGenerator.h"
 #include "game/staff/ManagersSpawner.h"
+#include "tests/support/BoostFixture.h"
 #include "game/ui/Tutorial.h"
 #include "tests/support/CustomerFixture.h"
 
@@ -150,8 +151,7 @@ TEST_F(CustomerGeneratorTest, MakesCustomersUpToTheCapAndAnotherWhenOneLeaves) {
   EXPECT_EQ(shop->customersCreated, 3);
 
   // A double-customers boost doubles the cap and the pace.
-  auto* spawner = w().CreateObject("boosts")->AddComponent<ManagersSpawner>();
-  spawner->SetMultiplier(Utils::ManagerType::DoubleCustomers, 2);
+  test::RunBoost(w(), Utils::ManagerType::DoubleCustomers, 2);
   Seconds(1.1f);  // the wait begun before the boost ends first
   const int before = shop->wisitorsCount;
   Seconds(0.55f);

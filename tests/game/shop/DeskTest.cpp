@@ -10,6 +10,7 @@
 #include "game/shop/Money.h"
 #include "game/shop/MoneyCollector.h"
 #include "game/staff/ManagersSpawner.h"
+#include "tests/support/BoostFixture.h"
 #include "tests/engine/save/LogCapture.h"
 #include "tests/support/ShopFixture.h"
 
@@ -231,8 +232,7 @@ TEST_F(DeskTest, AnOrderWorthSevenDropsSevenPickupsATenthOfARealSecondApart) {
     NewWorld();
     engine::SaveStore::Main().SetInt(CassaObject::kDefaultMoneySavekey, 0);  // the last pile
     Build();
-    w().CreateObject("boosts")->AddComponent<ManagersSpawner>()->SetMultiplier(
-        Utils::ManagerType::DoubleMoney, static_cast<float>(boost));
+    test::RunBoost(w(), Utils::ManagerType::DoubleMoney, static_cast<float>(boost));
     // A worker at the desk serves it and leaves the pile where it lies.
     WorkerBehaviour* cashier = Worker(Utils::WorkerType::Casier);
     cashier->Data()->currentUpgrades = 0;
