@@ -57,6 +57,7 @@ void Manager::FindTargetAndSendDestination() {
 }
 
 void Manager::SetTargetDestination(const glm::vec3& position) {
+  engine::Tweens::Kill(transform());  // a turn still running would fight the walk's heading
   if (_aiPath) {
     _aiPath->ClearPath();
     _aiPath->SetCanMove(true);
