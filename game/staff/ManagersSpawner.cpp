@@ -21,6 +21,11 @@ UIManager* ManagersSpawner::_uiManager() const {
   return UIManager::Instance();
 }
 
+ManagerWindowOpen* ManagersSpawner::OfferWindow() const {
+  UIManager* ui = _uiManager();
+  return ui ? ui->managerWindow.Get() : nullptr;
+}
+
 float ManagersSpawner::GetMultiplierByType(Utils::ManagerType type) const {
   if (!_boostStarted || type != _boostType) return 1;
   for (const ManagerGenerationData& entry : managersToSpawn)
@@ -38,8 +43,7 @@ void ManagersSpawner::OnEnable() {
 }
 
 void ManagersSpawner::SubscribeWindow() {
-  UIManager* ui = _uiManager();
-  ManagerWindowOpen* window = ui ? ui->managerWindow.Get() : nullptr;
+  ManagerWindowOpen* window = OfferWindow();
   if (!window || _subscribedToWindow) return;
   window->BuyBoosterEvent.Add(this, &ManagersSpawner::EnableBoost);
   window->CloseWindowEvent.Add(this, &ManagersSpawner::CloseUI);
@@ -49,8 +53,7 @@ void ManagersSpawner::SubscribeWindow() {
 void ManagersSpawner::OnDisable() {
   if (!_subscribedToWindow) return;
   _subscribedToWindow = false;
-  UIManager* ui = _uiManager();
-  ManagerWindowOpen* window = ui ? ui->managerWindow.Get() : nullptr;
+  ManagerWindowOpen* window = OfferWindow();
   if (!window) return;
   window->BuyBoosterEvent.Remove(this, &ManagersSpawner::EnableBoost);
   window->CloseWindowEvent.Remove(this, &ManagersSpawner::CloseUI);
@@ -60,6 +63,8 @@ void ManagersSpawner::Update() {
   if (!CanSpawnManagers) return;
   // A manager removed by anything but its own exit must not hold the cycle for ever.
   if (_managerSpawned && !_spawnedManager) OnManagerDespawn();
+  // Nor a window gone without closing.
+  if (_uiShown && !OfferWindow()) CloseUI();
   if (_uiShown) return;  // the offer window holds every timer
   CheckTimeToSpawnManager();
   CheckToDespawnManager();
@@ -127,8 +132,7 @@ void ManagersSpawner::OnManagerPressed() {
 }
 
 void ManagersSpawner::ShowUI() {
-  UIManager* ui = _uiManager();
-  ManagerWindowOpen* window = ui ? ui->managerWindow.Get() : nullptr;
+  ManagerWindowOpen* window = OfferWindow();
   if (!window || !_spawnedManager) return;
   _offeredType = _spawnedManager->Type();
   window->Open(_offeredType, boosterPrice);

@@ -8,6 +8,7 @@
 #include "game/core/Singleton.h"
 
 class Manager;
+class ManagerWindowOpen;
 class UIManager;
 
 // The boost cycle: after a quiet spell a manager walks in and offers a boost; the player
@@ -71,6 +72,7 @@ class ManagersSpawner : public Project::Internal::Singleton<ManagersSpawner> {
 
  private:
   UIManager* _uiManager() const;
+  ManagerWindowOpen* OfferWindow() const;
   void CheckTimeToSpawnManager();
   void CheckToDespawnManager();
   void CheckTimeToDisableBoost();

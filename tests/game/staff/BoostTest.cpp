@@ -314,7 +314,8 @@ TEST_F(BoostTest, ARewardThatComesAfterTheManagerLeftStillRunsItsBoost) {
   EXPECT_TRUE(spawner->managerSpawned());
 }
 
-TEST_F(BoostTest, AManagerRemovedFromOutsideFreesTheCycleAndKindsWithoutAnEntryBoostNothing) {
+TEST_F(BoostTest,
+       AManagerOrWindowRemovedFromOutsideFreesTheCycleAndKindsWithoutAnEntryBoostNothing) {
   Build();
   Wait(180.1f);
   ASSERT_NE(manager(), nullptr);
@@ -323,6 +324,12 @@ TEST_F(BoostTest, AManagerRemovedFromOutsideFreesTheCycleAndKindsWithoutAnEntryB
   EXPECT_FALSE(spawner->managerSpawned());
   Wait(180.1f);
   ASSERT_TRUE(spawner->managerSpawned());
+  // Nor does an offer window that went away while open.
+  WalkIntoManager();
+  ASSERT_TRUE(spawner->uiShown());
+  w().Destroy(window->gameObject());
+  Frames(2);
+  EXPECT_FALSE(spawner->uiShown());
 
   // The list changed under a running boost: a kind it no longer holds multiplies by 1.
   const ManagerType kind = manager()->Type();
