@@ -133,7 +133,8 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
   if (*secondsOption) options.seconds = seconds;
   if (*seedOption) options.seed = seed;
   options.windowSizeGiven = *widthOption || *heightOption;
-  options.contentDir = engine::SceneFiles::ContentRoot(content);
+  // The default was looked up for --help already; the file system is not asked twice.
+  options.contentDir = content.empty() ? contentDefault : engine::SceneFiles::ContentRoot(content);
   // Informational lines stay in the log's counts; a terminal shows warnings and errors.
   engine::Log::SetConsoleLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   return std::nullopt;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -136,27 +135,7 @@ json Snapshot(engine::World& world) {
 }
 
 bool Write(engine::World& world, const std::string& path, std::string& error) {
-  const json r = Snapshot(world);
-  // Written beside and renamed over, so a reader never sees half a report.
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    if (!out) {
-      error = path + ": cannot be written";
-      return false;
-    }
-    out << r.dump(2) << "\n";
-    if (!out.good()) {
-      error = path + ": cannot be written";
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    error = path + ": cannot be written";
-    return false;
-  }
-  return true;
+  return engine::WriteJsonFile(path, Snapshot(world), 2, error);
 }
 
 int Summarize(const std::string& path) {

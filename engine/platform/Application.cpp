@@ -275,8 +275,8 @@ int Application::RunWindowed(World& world) {
   wo.width = options_.width;
   wo.height = options_.height;
   // The player's last size and place, unless the command line asked for a size.
-  if (!options_.windowSizeGiven && !PlacementFile().empty())
-    wo.placement = WindowPlacement::Load(PlacementFile());
+  if (const std::string file = PlacementFile(); !options_.windowSizeGiven && !file.empty())
+    wo.placement = WindowPlacement::Load(file);
   wo.iconSize = IconAtlas::Pixels("app", wo.icon);
   std::string error;
   std::unique_ptr<Window> window = Window::Create(wo, error);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
+
+#include "engine/serialize/JsonFile.h"
 
 namespace engine {
 namespace {
@@ -33,10 +32,9 @@ bool WindowPlacement::FitsIn(const WindowPlacement& area, int titleBar) const {
 }
 
 std::optional<WindowPlacement> WindowPlacement::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
+  Json j;
+  std::string error;
+  if (!ReadJsonFile(path, j, error) || !j.is_object()) return std::nullopt;
   WindowPlacement p;
   int* fields[] = {&p.x, &p.y, &p.width, &p.height};
   const char* names[] = {"x", "y", "width", "height"};
@@ -52,17 +50,9 @@ std::optional<WindowPlacement> WindowPlacement::Load(const std::string& path) {
 }
 
 bool WindowPlacement::Save(const std::string& path) const {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << nlohmann::json{{"x", x}, {"y", y}, {"width", width}, {"height", height}}.dump() << "\n";
-    if (!out.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (!ec) return true;
-  std::filesystem::remove(temp, ec);
-  return false;
+  std::string error;
+  return WriteJsonFile(path, Json{{"x", x}, {"y", y}, {"width", width}, {"height", height}}, -1,
+                       error);
 }
 
 }  // namespace engine

@@ -471,7 +471,7 @@ void SaveStore::Close() {
 }
 
 bool SaveStore::Put(std::string_view key, Value value) {
-  warned_.erase(std::string(key));
+  Unwarn(key);
   auto it = values_.find(key);
   if (it == values_.end())
     it = values_.emplace(std::string(key), Entry{std::move(value)}).first;
@@ -589,6 +589,11 @@ bool SaveStore::Run(sqlite3_stmt* statement, std::string_view key, std::string& 
   return true;
 }
 
+void SaveStore::Unwarn(std::string_view key) {
+  // Looked up first: no key string is built for the usual write of a key never warned of.
+  if (auto it = warned_.find(key); it != warned_.end()) warned_.erase(it);
+}
+
 template <class T>
 const T* SaveStore::Find(std::string_view key, const char* wanted) const {
   auto it = values_.find(key);
@@ -639,7 +644,7 @@ bool SaveStore::DeleteKey(std::string_view key) {
     if (it->second.pending) std::erase(pending_, &*it);
     values_.erase(it);
   }
-  warned_.erase(std::string(key));
+  Unwarn(key);
   if (!db_) return false;
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   std::string error;

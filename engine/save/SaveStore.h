@@ -134,6 +134,7 @@ class SaveStore {
   bool Run(sqlite3_stmt* statement, std::string_view key, std::string& error);
   template <class T>
   const T* Find(std::string_view key, const char* wanted) const;
+  void Unwarn(std::string_view key);
   void CloseDatabase();
 
   sqlite3* db_ = nullptr;

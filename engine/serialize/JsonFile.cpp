@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -121,6 +122,21 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool WriteJsonFile(const std::string& path, const Json& value, int indent, std::string& error) {
+  const std::string temp = path + ".part";
+  bool written;
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    // Bad UTF-8 in a string is replaced rather than thrown.
+    out << value.dump(indent, ' ', false, Json::error_handler_t::replace) << "\n";
+    written = static_cast<bool>(out.flush());
+  }
+  if (written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  error = path + ": cannot be written";
+  return false;
 }
 
 }  // namespace engine

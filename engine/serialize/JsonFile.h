@@ -20,4 +20,9 @@ bool ParseJson(std::string_view text, Json& out, std::string& error);
 // names the file, and for a syntax error its line and column ("a.json:3:14: ...").
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
 
+// Writes `value` (indented by `indent` spaces, or on one line for -1) beside the file and
+// renames it over, so a reader never sees half of it. On failure returns false with
+// "path: cannot be written"; the file as it was stays.
+bool WriteJsonFile(const std::string& path, const Json& value, int indent, std::string& error);
+
 }  // namespace engine

@@ -23,12 +23,6 @@ engine::Transform* FindDepthFirst(engine::Transform* root, const std::string& na
   return nullptr;
 }
 
-bool IsInside(const engine::Transform* t, const engine::Transform* root) {
-  for (; t; t = t->parent())
-    if (t == root) return true;
-  return false;
-}
-
 }  // namespace
 
 void PlayerCustomization::Customize() {
@@ -77,7 +71,7 @@ void PlayerCustomization::Customize() {
 void PlayerCustomization::RescueCarriedItems() {
   if (!_objectsHolder || !modelParent) return;
   engine::Transform* marker = _objectsHolder->listBeginPosition.Get();
-  if (marker && IsInside(marker, modelParent.Get()) && marker != modelParent.Get())
+  if (marker && marker->IsChildOf(modelParent.Get()) && marker != modelParent.Get())
     _objectsHolder->UpdateBeginPosition(transform());
 }
 

@@ -440,8 +440,12 @@ TEST(MeadowBinary, WindowFitsTheScreenAndReturnsWhereThePlayerLeftIt) {
   Meadow second(args);
   w = x.FindGame();
   ASSERT_NE(w, 0u) << second.err();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(x.Geometry(w), (std::array<int, 4>{100, 60, 300, 500}));
+  // Polled, not slept on: the window may be placed a moment after it first shows.
+  const std::array<int, 4> leftAt = {100, 60, 300, 500};
+  std::array<int, 4> placed{};
+  for (int i = 0; i < 100 && (placed = x.Geometry(w)) != leftAt; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(placed, leftAt);
   ASSERT_EQ(second.Wait(), 0) << second.err();
   std::ifstream in(save / "window.json");
   std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
