@@ -13,8 +13,10 @@
 #include "engine/base/Random.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/platform/DesktopNotifier.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/InputBridge.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Bitmaps.h"
 #include "engine/render/RenderSystem.h"
@@ -298,9 +300,14 @@ int Application::RunWindowed(World& world) {
       rs.SetOverlay(nullptr);
       rs.DetachContext();
       Haptics::SetRumbleOutput({});
+      Notifications::SetBackend(nullptr);
       AudioDevice::Get().Close();
     }
   } teardown{rs};
+  // Reminders reach the desktop only from a game in a window (in front or minimised);
+  // those that came due while it was closed are stale now.
+  Notifications::SetBackend(std::make_unique<DesktopNotifier>("Meadow Market", "meadow"));
+  Notifications::BeginSession();
   Window* w = window.get();
   Haptics::SetRumbleOutput([w](float low, float high, int ms) { w->Rumble(low, high, ms); });
   rs.SetOverlay(&world.System<UISystem>().drawList());
@@ -340,6 +347,7 @@ int Application::RunWindowed(World& world) {
   while (!quitSignal && !world.quitRequested() && !sceneFailed_) {
     w->PumpEvents(&events);
     if (world.quitRequested()) break;
+    Notifications::Poll();  // paused and minimised too
     auto now = clock::now();
     float delta = std::chrono::duration<float>(now - last).count();
     last = now;

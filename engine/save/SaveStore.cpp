@@ -10,6 +10,7 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/base/LocalTime.h"
 #include "engine/base/Log.h"
 #include "engine/save/RecordReader.h"
 #include "engine/save/SaveRefContext.h"
@@ -51,12 +52,7 @@ bool IsBusy(int rc) {
 }
 
 std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+  return LocalTimeText("%Y%m%d-%H%M%S");
 }
 
 // Renames a damaged database (and the journal that belongs to it) out of the way so a

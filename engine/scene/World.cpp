@@ -663,10 +663,12 @@ void World::Broadcast(F&& call) {
 
 void World::BroadcastPause(bool paused) {
   Broadcast([paused](Component* c) { c->OnApplicationPause(paused); });
+  ForEachSystem([&](WorldSystem& s) { s.OnApplicationPause(*this, paused); });
 }
 
 void World::BroadcastQuit() {
   Broadcast([](Component* c) { c->OnApplicationQuit(); });
+  ForEachSystem([&](WorldSystem& s) { s.OnApplicationQuit(*this); });
 }
 
 }  // namespace engine

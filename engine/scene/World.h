@@ -29,6 +29,9 @@ class WorldSystem {
   virtual void AfterLateUpdate(World&) {}  // after LateUpdate, before destroys
   virtual void EndFrame(World&) {}         // after destroys: rendering
   virtual void OnSceneUnload(World&) {}
+  // After every component heard the pause or the quit (what they reported then is included).
+  virtual void OnApplicationPause(World&, bool /*paused*/) {}
+  virtual void OnApplicationQuit(World&) {}
   // The object stopped being active in the hierarchy, or is destroyed (its anchors already
   // dead); its timed work ends here rather than when it would next have run.
   virtual void OnObjectStopped(World&, GameObject&) {}

@@ -2,41 +2,35 @@
 
 #include <string>
 
+#include "engine/platform/EventAnalytics.h"
 #include "game/core/Singleton.h"
 
-// Analytics events. The reporting back-end arrives with the analytics work; a scene
-// without this component reports nothing.
+// Turns what the player does into named analytics events with their parameters, hands
+// them to the event analytics service and writes a readable copy to the log. Level and
+// tutorial events are sent at once; purchases and ad events travel in the service's batches.
 class AppMetricaManager : public Project::Internal::Singleton<AppMetricaManager> {
  public:
-  void LevelStart(int level) { Report("level_start " + std::to_string(level)); }
-  void LevelFinish(int level) { Report("level_finish " + std::to_string(level)); }
-  void MoneySpendEvent(const std::string& type, const std::string& item,
-                       const std::string& currency) {
-    Report("purchase " + type + " " + item + " " + currency);
-  }
+  void LevelStart(int levelNumber);
+  void LevelFinish(int levelNumber);
+  void TutorialCompletedStep(const std::string& tutorialStepName);
+  void MoneySpendEvent(const std::string& type, const std::string& item, const std::string& source);
+  // `internet` is 1 when the device reports a reachable network, else 0 (any other value
+  // counts as reachable).
   void VideoAdsAvailable(const std::string& adsType, const std::string& placement,
-                         const std::string& result, int internet, const std::string& ad_network) {
-    Report("video_ads_triggered " + adsType + " " + placement + " " + result + " " +
-           std::to_string(internet) + " " + ad_network);
-  }
+                         const std::string& result, int internet, const std::string& ad_network);
   void VideoAdsStarted(const std::string& adsType, const std::string& placement, int internet,
-                       const std::string& ad_network) {
-    Report("video_ads_started " + adsType + " " + placement + " start " +
-           std::to_string(internet) + " " + ad_network);
-  }
+                       const std::string& ad_network);
   void VideoAdsWatch(const std::string& adsType, const std::string& placement,
-                     const std::string& result, int internet, const std::string& ad_network) {
-    Report("video_ads_completed " + adsType + " " + placement + " " + result + " " +
-           std::to_string(internet) + " " + ad_network);
-  }
-  const std::string& lastEvent() const { return _lastEvent; }
-  int reportCount() const { return _reports; }
+                     const std::string& result, int internet, const std::string& ad_network);
+
+  // `parameters` may be null (an event without any).
+  void ReportEvent(const std::string& eventName, const engine::AnalyticsParams* parameters,
+                   bool reportFromBuffer);
+  void ShowEventDebug(const std::string& eventName, const engine::AnalyticsParams* parameters);
+
+  engine::EventAnalytics& _appMetrica() const { return engine::EventAnalytics::Instance(); }
 
  private:
-  void Report(std::string event) {
-    _lastEvent = std::move(event);
-    ++_reports;
-  }
-  std::string _lastEvent;
-  int _reports = 0;
+  void VideoEvent(const char* eventName, const std::string& adsType, const std::string& placement,
+                  const std::string& result, int internet, const std::string& ad_network);
 };

@@ -226,11 +226,13 @@ TEST_F(ObjectsHolderTest, OnlyThePlayersColumnPlaysFeedback) {
 
 TEST_F(ObjectsHolderTest, HoneyReportsTheTutorialStepForAnyHolder) {
   auto* tutorial = Object("Tutorial")->AddComponent<Tutorial>();
+  tutorial->tutorialData = {{{}, Tutorial::TutorialPath::StopArrow, false},
+                            {{}, Tutorial::TutorialPath::GoToExportMachine, true}};
   holder->isPlayer = false;
   holder->AddToList(Item(rose), glm::vec3(1));
-  EXPECT_NE(tutorial->lastReported(), Tutorial::TutorialPath::StopArrow);
+  EXPECT_EQ(tutorial->currentTutorialIndex, 0);
   holder->AddToList(Item(honey), glm::vec3(1));
-  EXPECT_EQ(tutorial->lastReported(), Tutorial::TutorialPath::StopArrow);
+  EXPECT_EQ(tutorial->currentTutorialIndex, 1);
 }
 
 TEST_F(ObjectsHolderTest, WithoutDataOrMarkerNothingIsTaken) {

@@ -10,6 +10,8 @@
 #include "game/services/ADSManager.h"
 #include "game/services/AppMetricaManager.h"
 #include "tests/engine/save/LogCapture.h"
+#include "tests/support/AnalyticsRecord.h"
+#include "tests/support/TempSave.h"
 
 namespace {
 
@@ -72,7 +74,11 @@ class AdsTest : public ::testing::Test {
     ads->ShowRewardedAd(placement);
   }
 
+  // Events reported to analytics in this test's save: its record and what is buffered.
+  static int Reported() { return static_cast<int>(test::ReportedEvents().size()); }
+
   static constexpr float kFrame = 0.02f;
+  test::TempSave save;  // outlives the world, which sends the analytics buffer as it ends
   engine::World world;
   ADSManager* ads = nullptr;
   AppMetricaManager* analytics = nullptr;
@@ -86,15 +92,21 @@ TEST_F(AdsTest, RewardedWatchedToTheEndGrantsOnceThenClosesAndReloads) {
   network().ScriptView(AdFormat::Rewarded, AdView::WatchedClicked);
   const int loads = network().loadRequests(AdFormat::Rewarded);
   Request(ADSManager::HIRE_WORKER);
-  EXPECT_EQ(analytics->lastEvent(), "video_ads_triggered rewarded hire_worker success 1 standin");
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_triggered ads_type=rewarded placement=hire_worker result=success internet=1 "
+            "ad_network=standin");
   EXPECT_TRUE(journal.empty());  // nothing inside the request itself
   Frames(1);
-  EXPECT_EQ(analytics->lastEvent(), "video_ads_started rewarded hire_worker start 1 standin");
-  const int before = analytics->reportCount();
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_started ads_type=rewarded placement=hire_worker result=start internet=1 "
+            "ad_network=standin");
+  const int before = Reported();
   Frames(1);
   // The tap, then the reward; the close comes after it and grants nothing more.
-  EXPECT_EQ(analytics->reportCount(), before + 2);
-  EXPECT_EQ(analytics->lastEvent(), "video_ads_completed rewarded hire_worker watched 1 standin");
+  EXPECT_EQ(Reported(), before + 2);
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_completed ads_type=rewarded placement=hire_worker result=watched internet=1 "
+            "ad_network=standin");
   EXPECT_EQ(journal, (std::vector<std::string>{"viewed", "fail"}));
   EXPECT_EQ(granted, 1);
   EXPECT_EQ(ads->RewardedAdViwedEvent.Count() + ads->RewardedAdFailEvent.Count(), 0u);
@@ -109,12 +121,13 @@ TEST_F(AdsTest, ARequestWithoutAReadyAdFailsAtOnceAndGrantsNothing) {
   // Before the service reports itself initialised nothing is loaded.
   Request(ADSManager::POMP_AUTOMATION);
   EXPECT_EQ(journal, (std::vector<std::string>{"fail"}));
-  EXPECT_EQ(analytics->reportCount(), 1);
-  EXPECT_EQ(analytics->lastEvent(),
-            "video_ads_triggered rewarded pomp_automation fail 1 standin");
+  EXPECT_EQ(Reported(), 1);
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_triggered ads_type=rewarded placement=pomp_automation result=fail "
+            "internet=1 ad_network=standin");
   Frames(5);
   EXPECT_EQ(granted, 0);
-  EXPECT_EQ(analytics->reportCount(), 1);
+  EXPECT_EQ(Reported(), 1);
 }
 
 TEST_F(AdsTest, DisabledAdsRaiseNothingAndShowNoInterstitial) {
@@ -126,7 +139,7 @@ TEST_F(AdsTest, DisabledAdsRaiseNothingAndShowNoInterstitial) {
   EXPECT_TRUE(journal.empty());
   // The requester's handlers stay subscribed, as nothing ended the attempt.
   EXPECT_EQ(ads->RewardedAdViwedEvent.Count(), 1u);
-  EXPECT_EQ(analytics->reportCount(), 0);
+  EXPECT_EQ(Reported(), 0);
   EXPECT_FALSE(network().cardShown());
   EXPECT_TRUE(ads->addShown);  // due, refused, and never due again
 }
@@ -140,8 +153,9 @@ TEST_F(AdsTest, DisplayFailureEndsTheAttemptAndReloadsAtOnce) {
   Frames(1);
   EXPECT_EQ(journal, (std::vector<std::string>{"fail"}));
   EXPECT_EQ(network().loadRequests(AdFormat::Rewarded), loads + 1);
-  EXPECT_EQ(analytics->lastEvent(),
-            "video_ads_triggered rewarded boost_x2_money success 1 standin");
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_triggered ads_type=rewarded placement=boost_x2_money result=success "
+            "internet=1 ad_network=standin");
 }
 
 TEST_F(AdsTest, ClosedEarlyGivesNoReward) {
@@ -151,8 +165,9 @@ TEST_F(AdsTest, ClosedEarlyGivesNoReward) {
   Request(ADSManager::DOUBLE_CUSTOMERS_PLACEMENT);
   Frames(3);
   EXPECT_EQ(journal, (std::vector<std::string>{"fail"}));
-  EXPECT_EQ(analytics->lastEvent(),
-            "video_ads_started rewarded boost_x2_customers start 1 standin");
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_started ads_type=rewarded placement=boost_x2_customers result=start "
+            "internet=1 ad_network=standin");
 }
 
 // Times between consecutive load requests of one format while every load fails.
@@ -197,17 +212,18 @@ TEST_F(AdsTest, InterstitialComesEveryDelayOfFrameTimeAfterTheLastWasDisplayed) 
   Build();
   ads->interstitialDelay = 4;
   Seconds(3.9f);
-  EXPECT_EQ(analytics->reportCount(), 0);
+  EXPECT_EQ(Reported(), 0);
   Seconds(0.2f);
   // Due, shown, displayed (the countdown restarts in full), watched and closed.
-  EXPECT_EQ(analytics->reportCount(), 3);
-  EXPECT_EQ(analytics->lastEvent(),
-            "video_ads_completed interstitial interstitial_show watched 1 standin");
+  EXPECT_EQ(Reported(), 3);
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_completed ads_type=interstitial placement=interstitial_show result=watched "
+            "internet=1 ad_network=standin");
   EXPECT_FALSE(ads->addShown);
   Seconds(3.8f);
-  EXPECT_EQ(analytics->reportCount(), 3);
+  EXPECT_EQ(Reported(), 3);
   Seconds(0.3f);
-  EXPECT_EQ(analytics->reportCount(), 6);
+  EXPECT_EQ(Reported(), 6);
 }
 
 TEST_F(AdsTest, ADueInterstitialThatIsNotReadyHoldsTheCountdownUntilOneLoads) {
@@ -215,13 +231,15 @@ TEST_F(AdsTest, ADueInterstitialThatIsNotReadyHoldsTheCountdownUntilOneLoads) {
   ads->interstitialDelay = 1;
   network().ScriptLoad(AdFormat::Interstitial, AdErrorCode::NoFill);  // retried after 2 s
   Seconds(1.5f);
-  EXPECT_EQ(analytics->lastEvent(),
-            "video_ads_triggered interstitial interstitial_show fail 1 standin");
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_triggered ads_type=interstitial placement=interstitial_show result=fail "
+            "internet=1 ad_network=standin");
   EXPECT_TRUE(ads->addShown);
   EXPECT_FLOAT_EQ(ads->lastInterstitialTime(), 1);
   Seconds(0.8f);
-  EXPECT_EQ(analytics->lastEvent(),
-            "video_ads_completed interstitial interstitial_show watched 1 standin");
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_completed ads_type=interstitial placement=interstitial_show result=watched "
+            "internet=1 ad_network=standin");
   EXPECT_FALSE(ads->addShown);
 }
 
@@ -259,7 +277,9 @@ TEST_F(AdsTest, WithoutANetworkEveryPathFailsAndNothingHangs) {
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "failed to load with error code: NoNetwork"), 2);
   Request(ADSManager::HIRE_WORKER);
   EXPECT_EQ(journal, (std::vector<std::string>{"fail"}));
-  EXPECT_EQ(analytics->lastEvent(), "video_ads_triggered rewarded hire_worker fail 0 standin");
+  EXPECT_EQ(test::LastEvent(),
+            "video_ads_triggered ads_type=rewarded placement=hire_worker result=fail internet=0 "
+            "ad_network=standin");
 }
 
 // The guarantees the manager relies on, on the network alone.

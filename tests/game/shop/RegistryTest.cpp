@@ -7,6 +7,7 @@
 #include "game/shop/MagazineManager.h"
 #include "game/stations/ObjectCreatorMachine.h"
 #include "tests/engine/save/LogCapture.h"
+#include "tests/support/AnalyticsRecord.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -219,14 +220,14 @@ TEST_F(RegistryTest, LevelFinishIsSentOnceWhateverTheNumberOfPauses) {
   auto* analytics = w().CreateObject("analytics")->AddComponent<AppMetricaManager>();
   BuildScene();
   Frames(1);
-  EXPECT_EQ(analytics->lastEvent(), "level_start 1");
+  EXPECT_EQ(test::LastEvent(), "level_start level_number=1");
   w().BroadcastPause(true);
-  EXPECT_EQ(analytics->lastEvent(), "level_finish 1");
+  EXPECT_EQ(test::LastEvent(), "level_finish level_number=1");
   analytics->MoneySpendEvent("buy_shop", "x", "cash");
   w().BroadcastPause(false);
   w().BroadcastPause(true);
   w().BroadcastQuit();
-  EXPECT_EQ(analytics->lastEvent(), "purchase buy_shop x cash");
+  EXPECT_EQ(test::LastEvent(), "purchase type=buy_shop item=x source=cash");
 }
 
 TEST_F(RegistryTest, LookupsByGoodFollowRecordOrderAmongBoughtVitrines) {

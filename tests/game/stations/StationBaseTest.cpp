@@ -4,6 +4,7 @@
 #include "game/services/AppMetricaManager.h"
 #include "game/shop/Progress.h"
 #include "tests/engine/save/LogCapture.h"
+#include "tests/support/AnalyticsRecord.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -349,13 +350,13 @@ TEST_F(PurchaseTest, PaymentsStartSlowAndReachOnePerFrame) {
 }
 
 TEST_F(PurchaseTest, AFullyPaidPriceCompletesWithoutSpendingAndReportsTheStation) {
-  auto* analytics = w().CreateObject("analytics")->AddComponent<AppMetricaManager>();
+  w().CreateObject("analytics")->AddComponent<AppMetricaManager>();
   Build(10, 10, 5);
   MoveTo(player, {0, 0, 0});
   Seconds(1);
   EXPECT_EQ(buys, 1);
   EXPECT_FLOAT_EQ(wallet->Money(), 5);
-  EXPECT_EQ(analytics->lastEvent(), "purchase buy_shop Vitrine_A cash");
+  EXPECT_EQ(test::LastEvent(), "purchase type=buy_shop item=Vitrine_A source=cash");
 }
 
 TEST_F(PurchaseTest, AZoneSetUpForSaleAgainReportsTheMoneyPaidOnLeaving) {
