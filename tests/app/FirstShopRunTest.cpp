@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/save/SaveStore.h"
+#include "tests/support/AnalyticsRecord.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -146,6 +147,23 @@ TEST_F(FirstShopRun, StartMoneyPumpAndTapSurviveRestarts) {
   EXPECT_TRUE(Station(again, "RoseTap").value("bought", false));
   EXPECT_TRUE(Station(again, "RoseVitrine").value("canBuy", false));
   EXPECT_FALSE(Station(again, "RoseTap2").value("canBuy", true));
+}
+
+// The analytics record beside the save tells a person what a scripted run did: the level
+// started, each pad bought by its station's name, the level finished at quit.
+TEST_F(FirstShopRun, TheAnalyticsRecordTellsTheLevelAndEveryPurchaseByName) {
+  Play(18, "first_steps.json");
+  std::vector<std::string> events;
+  for (const auto& e : engine::EventAnalytics::ReadRecord(dir / "save" / "analytics.jsonl"))
+    events.push_back(test::Describe(e));
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "level_start level_number=1",
+                        "purchase type=buy_shop item=RosePump source=cash",
+                        "purchase type=buy_shop item=RoseTap source=cash",
+                        "purchase type=buy_shop item=RoseVitrine source=cash",
+                        "purchase type=buy_shop item=CashDesk source=cash",
+                        "level_finish level_number=1",
+                    }));
 }
 
 // From a new game, with the joystick only: the start money, then the first four steps

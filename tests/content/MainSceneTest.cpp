@@ -18,10 +18,12 @@
 #include "game/core/CollectableObject.h"
 #include "game/core/ObjectSettings.h"
 #include "game/core/ObjectsHolder.h"
+#include "game/feedback/Android_Notifications.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/player/PlayerController.h"
 #include "game/services/ADSManager.h"
+#include "game/services/AppMetricaManager.h"
 #include "game/shop/Bouquet.h"
 #include "game/shop/CassaObject.h"
 #include "game/shop/Money.h"
@@ -40,6 +42,7 @@
 #include "game/stations/ObjectGenerator.h"
 #include "game/stations/PompObject.h"
 #include "game/stations/WateringTapObject.h"
+#include "game/stations/PurchaserInfo.h"
 #include "game/stations/ZoneTrigger.h"
 #include "game/ui/SaveProblemUI.h"
 #include "game/ui/SettingsUI.h"
@@ -48,6 +51,7 @@
 #include "game/ui/TeleportRow.h"
 #include "game/ui/TeleportUI.h"
 #include "engine/ui/Text.h"
+#include "game/ui/Tutorial.h"
 #include "tests/engine/save/DiskFull.h"
 #include "tests/support/TempSave.h"
 
@@ -340,6 +344,61 @@ TEST_F(MainScene, ABoostManagerWalksInAndItsOfferRunsAMinuteLongBoost) {
 
 // A full disk while playing: the player is told on screen, the game keeps trying, and the
 // notice goes once the money is written after all.
+// The first loop's tutorial in the planned order, its arrow pointing at the start money on
+// a new game; the pads of the vitrine and the desk report their steps when bought.
+TEST_F(MainScene, TheTutorialLeadsTheFirstLoopAndThePadsReportTheirSteps) {
+  using P = Tutorial::TutorialPath;
+  Tutorial* tutorial = Tutorial::Instance();
+  ASSERT_NE(tutorial, nullptr);
+  std::vector<P> paths;
+  for (const Tutorial::Data& d : tutorial->tutorialData) {
+    paths.push_back(d.path);
+    EXPECT_EQ(d.showArrow, d.path != P::StopArrow);
+  }
+  EXPECT_EQ(paths,
+            (std::vector<P>{P::CollectMoney, P::BuyPomp, P::BuyTap, P::GoToPump, P::GoToFlower,
+                            P::BuyVitrine, P::GoToVitrine, P::BuyCassa, P::GoToCassa, P::StopArrow,
+                            P::GoToHoneyZone, P::GoToExportMachine}));
+  ASSERT_NE(tutorial->arrow.Get(), nullptr);
+  EXPECT_TRUE(tutorial->arrow->gameObject()->activeInHierarchy());
+  const glm::vec3 toMoney = tutorial->currentTraget->position() - tutorial->arrow->position();
+  const glm::vec3 facing = tutorial->arrow->forward();
+  EXPECT_GT(glm::dot(glm::normalize(glm::vec2(facing.x, facing.z)),
+                     glm::normalize(glm::vec2(toMoney.x, toMoney.z))),
+            0.999f);
+
+  struct Pad {
+    const char* station;
+    P path;
+  } pads[] = {{"FlowerMarket/RoseVitrine/Purchase", P::BuyVitrine},
+              {"FlowerMarket/CashDesk/Purchase", P::BuyCassa}};
+  for (const Pad& pad : pads) {
+    SCOPED_TRACE(pad.station);
+    int step = 0;
+    while (tutorial->tutorialData[step].path != pad.path) ++step;
+    tutorial->currentTutorialIndex = step;
+    world.Find(pad.station)->GetComponent<PurchaserInfo>()->tutorialEvent.Invoke();
+    EXPECT_EQ(tutorial->currentTutorialIndex, step + 1);
+  }
+}
+
+// Two or three friendly reminders hours apart, and the analytics wrapper the stations call.
+TEST_F(MainScene, RemindersAndAnalyticsAreInTheScene) {
+  auto* reminders = world.FindObjectOfType<Android_Notifications>();
+  ASSERT_NE(reminders, nullptr);
+  ASSERT_GE(reminders->notifications.size(), 2u);
+  ASSERT_LE(reminders->notifications.size(), 3u);
+  int64_t last = 0;
+  for (const auto& r : reminders->notifications) {
+    EXPECT_FALSE(r.title.empty());
+    EXPECT_FALSE(r.text.empty());
+    const int64_t offset = Android_Notifications::FireTime(0, r);
+    EXPECT_GE(offset - last, 3600) << r.title;
+    last = offset;
+  }
+  EXPECT_NE(AppMetricaManager::Instance(), nullptr);
+}
+
 TEST_F(MainScene, APlayerIsToldOnScreenWhileProgressCannotBeSaved) {
   auto* ui = world.FindObjectOfType<SaveProblemUI>();
   ASSERT_NE(ui, nullptr);
