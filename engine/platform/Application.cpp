@@ -144,8 +144,8 @@ int Application::Run(World& world) {
   // Pointers reach the UI in every mode, so scripted headless input can press buttons.
   world.System<UIPointerInput>();
   int status = !options_.screenshot.empty() ? RunScreenshot(world)
-               : options_.headless          ? RunHeadless(world)
-                                            : RunWindowed(world);
+               : options_.headless             ? RunHeadless(world)
+                                               : RunWindowed(world);
   // Checked after the quit hooks wrote: a run whose progress did not reach the save must
   // not look like a clean one.
   if (const std::string& problem = SaveStore::MainProblem(); !problem.empty() && status == 0) {
