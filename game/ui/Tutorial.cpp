@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/AuthoredEvent.h"
+#include "engine/time/Time.h"
 #include "game/player/PlayerController.h"
 
 MEADOW_COMPONENT(Tutorial);
@@ -106,8 +107,8 @@ void Tutorial::Update() {
     SetArrowActive(false);
     return;
   }
-  // The player may wake after us.
-  if (!player) FindPlayer();
+  // The player may come after us; a scene without one is not searched every frame.
+  if (!player && engine::Time::frameCount() % 30 == 0) FindPlayer();
   if (!player) return;
   const glm::vec3 from = player->position();
   // A step without a target (not in this scene) has nowhere to point and nothing to reach.

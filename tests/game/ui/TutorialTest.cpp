@@ -233,7 +233,7 @@ TEST_F(TutorialTest, HostileSavesUnknownPathsAndMissingObjectsAreHandled) {
   EXPECT_EQ(tutorial->currentTutorialIndex, 0);
   Frames(2);  // no player yet: the arrow is left alone
   player = Player({5, 0, 0});
-  Frames(2);
+  Frames(31);                  // looked for again within half a second
   EXPECT_FALSE(ArrowShown());  // found later, and standing on the money
   tutorial->MoveNext(Path::CollectMoney);
   // The honey target is gone: nothing to point at, nothing to reach.
