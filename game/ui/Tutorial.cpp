@@ -14,6 +14,7 @@
 #include "engine/serialize/AuthoredEvent.h"
 #include "engine/time/Time.h"
 #include "game/player/PlayerController.h"
+#include "game/stations/MagazineObjects.h"
 
 MEADOW_COMPONENT(Tutorial);
 // Authored events pass the path by its number (MoveNext is overloaded, so named by hand).
@@ -100,9 +101,31 @@ void Tutorial::FinishTutorial() {
   engine::SaveStore::Main().SetBool(tutorialCompletition, true);
 }
 
+// A purchase step whose station was bought before the step came (the player went ahead,
+// or the save holds the station but not the step) would never hear its event again.
+bool Tutorial::StationAlreadyBought(const Data& step) {
+  switch (step.path) {
+    case TutorialPath::BuyPomp:
+    case TutorialPath::BuyTap:
+    case TutorialPath::BuyCassa:
+    case TutorialPath::BuyVitrine:
+      break;
+    default:
+      return false;
+  }
+  if (!step.position) return false;
+  const MagazineObjects* station =
+      step.position->gameObject()->GetComponentInParent<MagazineObjects>();
+  return station && station->IsBought();
+}
+
 void Tutorial::Update() {
   if (!Running()) return;
   const Data& step = tutorialData[currentTutorialIndex];
+  if (StationAlreadyBought(step)) {
+    MoveNext(step.path);
+    return;
+  }
   if (!step.showArrow) {
     SetArrowActive(false);
     return;

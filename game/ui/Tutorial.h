@@ -67,6 +67,7 @@ class Tutorial : public Project::Internal::Singleton<Tutorial> {
 
  private:
   bool Running() const;
+  static bool StationAlreadyBought(const Data& step);
   void SetArrowActive(bool active);
   void FindPlayer();
 };

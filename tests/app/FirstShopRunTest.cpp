@@ -356,6 +356,13 @@ TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
 // the money behind the beds, then stand at the desk while customers come, pay and go, and
 // their money flies to the player. Every unit is accounted for.
 TEST_F(FirstShopRun, CustomersAreServedAtTheBoughtDeskAndEveryUnitIsAccountedFor) {
+  {
+    // The loop as it runs after the tutorial: the tutorial's first order of exactly two
+    // units (its own tests cover it) would leave this script's stock one rose short.
+    engine::SaveStore save;
+    ASSERT_TRUE(save.Open(dir / "save"));
+    save.SetBool("TUTORIALCOMPLETITION_SAVEKEY", true);
+  }
   const json r = Play(90, "first_sale.json");
   EXPECT_EQ(r["log"].value("errors", -1), 0);
   ASSERT_EQ(r.value("shops", json::array()).size(), 2u) << "the first shop and the closed second";

@@ -18,12 +18,10 @@
 #include "game/core/CollectableObject.h"
 #include "game/core/ObjectSettings.h"
 #include "game/core/ObjectsHolder.h"
-#include "game/feedback/Android_Notifications.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/player/PlayerController.h"
 #include "game/services/ADSManager.h"
-#include "game/services/AppMetricaManager.h"
 #include "game/shop/Bouquet.h"
 #include "game/shop/CassaObject.h"
 #include "game/shop/Money.h"
@@ -51,6 +49,8 @@
 #include "game/ui/TeleportRow.h"
 #include "game/ui/TeleportUI.h"
 #include "engine/ui/Text.h"
+#include "game/feedback/Android_Notifications.h"
+#include "game/services/AppMetricaManager.h"
 #include "game/ui/Tutorial.h"
 #include "tests/engine/save/DiskFull.h"
 #include "tests/support/TempSave.h"
@@ -342,10 +342,8 @@ TEST_F(MainScene, ABoostManagerWalksInAndItsOfferRunsAMinuteLongBoost) {
 
 }  // namespace
 
-// A full disk while playing: the player is told on screen, the game keeps trying, and the
-// notice goes once the money is written after all.
 // The first loop's tutorial in the planned order, its arrow pointing at the start money on
-// a new game; the pads of the vitrine and the desk report their steps when bought.
+// a new game; the pads of the pump, the first tap, the vitrine and the desk report their steps.
 TEST_F(MainScene, TheTutorialLeadsTheFirstLoopAndThePadsReportTheirSteps) {
   using P = Tutorial::TutorialPath;
   Tutorial* tutorial = Tutorial::Instance();
@@ -367,17 +365,17 @@ TEST_F(MainScene, TheTutorialLeadsTheFirstLoopAndThePadsReportTheirSteps) {
                      glm::normalize(glm::vec2(toMoney.x, toMoney.z))),
             0.999f);
 
-  struct Pad {
-    const char* station;
-    P path;
-  } pads[] = {{"FlowerMarket/RoseVitrine/Purchase", P::BuyVitrine},
-              {"FlowerMarket/CashDesk/Purchase", P::BuyCassa}};
-  for (const Pad& pad : pads) {
-    SCOPED_TRACE(pad.station);
+  // Each purchase step points at its station's pad, and the pad's authored event reports it
+  // (pads of stations not yet for sale are inactive, so they are reached through the step).
+  for (P path : {P::BuyPomp, P::BuyTap, P::BuyVitrine, P::BuyCassa}) {
+    SCOPED_TRACE(static_cast<int>(path));
     int step = 0;
-    while (tutorial->tutorialData[step].path != pad.path) ++step;
+    while (tutorial->tutorialData[step].path != path) ++step;
+    ASSERT_NE(tutorial->tutorialData[step].position.Get(), nullptr);
+    auto* pad = tutorial->tutorialData[step].position->gameObject()->GetComponent<PurchaserInfo>();
+    ASSERT_NE(pad, nullptr);
     tutorial->currentTutorialIndex = step;
-    world.Find(pad.station)->GetComponent<PurchaserInfo>()->tutorialEvent.Invoke();
+    pad->tutorialEvent.Invoke();
     EXPECT_EQ(tutorial->currentTutorialIndex, step + 1);
   }
 }
@@ -399,6 +397,8 @@ TEST_F(MainScene, RemindersAndAnalyticsAreInTheScene) {
   EXPECT_NE(AppMetricaManager::Instance(), nullptr);
 }
 
+// A full disk while playing: the player is told on screen, the game keeps trying, and the
+// notice goes once the money is written after all.
 TEST_F(MainScene, APlayerIsToldOnScreenWhileProgressCannotBeSaved) {
   auto* ui = world.FindObjectOfType<SaveProblemUI>();
   ASSERT_NE(ui, nullptr);

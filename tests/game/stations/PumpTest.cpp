@@ -34,6 +34,9 @@ class PumpTest : public ShopFixture {
       records.push_back(Rec(tap, tapsBought[i]));
     }
     tutorial = w().CreateObject("tutorial")->AddComponent<Tutorial>();
+    // At the pump step, so the step it reports shows as the tutorial moving on.
+    tutorial->tutorialData = {{{}, Tutorial::TutorialPath::GoToPump, false},
+                              {{}, Tutorial::TutorialPath::GoToFlower, false}};
     Registry(records);
   }
   ObjectGenerator* BedOf(int tap) { return taps[static_cast<size_t>(tap)]->flowers[0].Get(); }
@@ -64,7 +67,7 @@ TEST_F(PumpTest, APlayerAtThePumpWatersATapWhoseBedsGrowAfterTheDelay) {
   EXPECT_LT(pomp->fill(), 0.7f);
   Seconds(0.6f);
   EXPECT_FALSE(taps[0]->IsEmpty) << "watered at the full bar";
-  EXPECT_EQ(tutorial->lastReported(), Tutorial::TutorialPath::GoToPump);
+  EXPECT_EQ(tutorial->currentTutorialIndex, 1) << "the pump step reported";
   EXPECT_EQ(Grown(0), 0) << "not before the growing delay";
   Seconds(1.0f);
   EXPECT_EQ(Grown(0), 3);
@@ -97,8 +100,8 @@ TEST_F(PumpTest, AFullBarWatersTheFirstTapWithAtMostOneGrownItem) {
     MoveTo(player, {0, 0, 0});
     Seconds(1.1f);
     for (int t = 0; t < 3; ++t) {
-      const bool alreadyFull = std::find(c.wateredBefore.begin(), c.wateredBefore.end(), t) !=
-                               c.wateredBefore.end();
+      const bool alreadyFull =
+          std::find(c.wateredBefore.begin(), c.wateredBefore.end(), t) != c.wateredBefore.end();
       EXPECT_EQ(!taps[static_cast<size_t>(t)]->IsEmpty, t == c.expected && !alreadyFull)
           << "tap " << t;
     }
@@ -115,7 +118,7 @@ TEST_F(PumpTest, WithoutBoughtTapsTheBarCyclesAndAnAutomatedPumpFillsAlone) {
   Seconds(1.5f);
   EXPECT_GT(pomp->fill(), 0.3f) << "restarted after the full bar";
   EXPECT_TRUE(taps[0]->IsEmpty);
-  EXPECT_EQ(tutorial->lastReported(), Tutorial::TutorialPath::CollectMoney);
+  EXPECT_EQ(tutorial->currentTutorialIndex, 0) << "no pump step reported";
 
   NewWorld();
   taps.clear();

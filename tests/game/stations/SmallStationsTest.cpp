@@ -86,6 +86,8 @@ TEST_F(SmallStationsTest, TheShopDoorOpensItsShop) {
 TEST_F(SmallStationsTest, TheStartMoneyIsPaidOnceAndHiddenAtLaterStarts) {
   MoneyManager* wallet = Wallet();
   auto* tutorial = w().CreateObject("tutorial")->AddComponent<Tutorial>();
+  tutorial->tutorialData = {{{}, Tutorial::TutorialPath::CollectMoney, false},
+                            {{}, Tutorial::TutorialPath::BuyPomp, false}};
   MoneyFromStart* pile = Pile(10);
   PlayerController* player = Player();
   Frames(1);
@@ -95,7 +97,7 @@ TEST_F(SmallStationsTest, TheStartMoneyIsPaidOnceAndHiddenAtLaterStarts) {
   Frames(2);
   EXPECT_FLOAT_EQ(wallet->Money(), 10);
   EXPECT_TRUE(engine::SaveStore::Main().GetBool(MoneyFromStart::moneyCollectedSaveKey));
-  EXPECT_EQ(tutorial->lastReported(), Tutorial::TutorialPath::CollectMoney);
+  EXPECT_EQ(tutorial->currentTutorialIndex, 1) << "the start-money step reported";
   MoveTo(player, kAway);
   Frames(2);
   MoveTo(player, {10, 0, 0});

@@ -243,6 +243,24 @@ TEST_F(TutorialTest, HostileSavesUnknownPathsAndMissingObjectsAreHandled) {
   EXPECT_EQ(tutorial->currentTutorialIndex, 1);
 }
 
+// Bought ahead of its step (the vitrine before the first harvest): the purchase step passes
+// by itself as soon as it comes, instead of waiting for an event that never comes again.
+TEST_F(TutorialTest, APurchaseStepWhoseStationIsAlreadyBoughtPassesWhenItComes) {
+  ObjectVitrine* vitrine = Vitrine("vitrine", {0, 0, 0}, Good("rose"), 2);
+  Registry({Rec(vitrine, true)});
+  Build({{Path::GoToFlower, true, {3, 0, 0}},
+         {Path::BuyVitrine, true, {0, 0, 0}},
+         {Path::GoToVitrine, true, {0, 0, 0}}});
+  tutorial->tutorialData[1].position = vitrine->purchaserGameObject->transform();
+  Frames(2);
+  ASSERT_TRUE(vitrine->IsBought());
+  EXPECT_EQ(tutorial->currentTutorialIndex, 0) << "a step of another kind waits for its event";
+  tutorial->MoveNext(Path::GoToFlower);
+  Frames(1);
+  EXPECT_EQ(tutorial->currentTutorialIndex, 2);
+  EXPECT_EQ(Saved(), 2);
+}
+
 // The purchase zone's authored event reports the step; the step reached is in the store
 // no sooner than the station it stands for, wherever the game is killed.
 TEST_F(TutorialTest, APurchaseReportsItsStepAndAKillNeverSavesTheStepWithoutTheStation) {
