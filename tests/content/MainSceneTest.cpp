@@ -357,6 +357,8 @@ TEST_F(MainScene, TheTutorialLeadsTheFirstLoopAndThePadsReportTheirSteps) {
             (std::vector<P>{P::CollectMoney, P::BuyPomp, P::BuyTap, P::GoToPump, P::GoToFlower,
                             P::BuyVitrine, P::GoToVitrine, P::BuyCassa, P::GoToCassa, P::StopArrow,
                             P::GoToHoneyZone, P::GoToExportMachine}));
+  for (const Tutorial::Data& d : tutorial->tutorialData)
+    EXPECT_EQ(d.position.Get() == nullptr, d.path == P::StopArrow) << static_cast<int>(d.path);
   ASSERT_NE(tutorial->arrow.Get(), nullptr);
   EXPECT_TRUE(tutorial->arrow->gameObject()->activeInHierarchy());
   const glm::vec3 toMoney = tutorial->currentTraget->position() - tutorial->arrow->position();
