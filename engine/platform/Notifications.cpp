@@ -1,6 +1,8 @@
 #include "engine/platform/Notifications.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -15,6 +17,10 @@ struct State {
   Notifications::Clock clock;
   std::chrono::steady_clock::time_point nextLook{};
   bool problemLogged = false;
+  // The earliest fire time of the stored schedule as last read or written, so that a poll
+  // with nothing due reads nothing and allocates nothing.
+  bool earliestKnown = false;
+  int64_t earliest = 0;
 };
 
 State& S() {
@@ -44,6 +50,13 @@ bool FromJson(const Json& j, Notification& n) {
          text("largeIcon", n.largeIcon) && text("channel", n.channel);
 }
 
+void Remember(const std::vector<Notification>& pending) {
+  State& s = S();
+  s.earliestKnown = true;
+  s.earliest = INT64_MAX;
+  for (const Notification& n : pending) s.earliest = std::min(s.earliest, n.fireTime);
+}
+
 std::vector<Notification> Load() {
   std::vector<Notification> out;
   std::string stored = SaveStore::Main().GetString(Notifications::kPendingKey);
@@ -58,6 +71,7 @@ std::vector<Notification> Load() {
     Notification n;
     if (FromJson(e, n)) out.push_back(std::move(n));
   }
+  Remember(out);
   return out;
 }
 
@@ -65,6 +79,7 @@ void Store(const std::vector<Notification>& pending) {
   Json j = Json::array();
   for (const Notification& n : pending) j.push_back(ToJson(n));
   SaveStore::Main().SetString(Notifications::kPendingKey, j.dump());
+  Remember(pending);
 }
 
 void LogProblemOnce() {
@@ -107,6 +122,7 @@ std::vector<Notification> Notifications::Pending() {
 }
 
 void Notifications::BeginSession() {
+  S().earliestKnown = false;  // a store opened since the last look
   std::vector<Notification> pending = Load();
   const int64_t now = Now();
   size_t before = pending.size();
@@ -122,13 +138,21 @@ void Notifications::Poll() {
   if (now < S().nextLook) return;
   S().nextLook = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                            std::chrono::duration<double>(kPollSeconds));
+  if (S().earliestKnown && Now() < S().earliest) {
+    LogProblemOnce();
+    return;
+  }
   ShowDue();
 }
 
 void Notifications::ShowDue() {
   LogProblemOnce();
   // Nothing in the store: do not even parse.
-  if (!SaveStore::Main().HasKey(kPendingKey)) return;
+  if (!SaveStore::Main().HasKey(kPendingKey)) {
+    S().earliestKnown = true;
+    S().earliest = INT64_MAX;
+    return;
+  }
   std::vector<Notification> pending = Load();
   const int64_t now = Now();
   std::vector<Notification> later;
@@ -159,6 +183,7 @@ NotificationBackend* Notifications::backend() {
 
 void Notifications::SetClock(Clock clock) {
   S().clock = std::move(clock);
+  S().earliestKnown = false;
 }
 
 int64_t Notifications::Now() {

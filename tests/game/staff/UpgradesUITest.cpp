@@ -10,6 +10,7 @@
 #include "game/feedback/Floater.h"
 #include "game/services/ADSManager.h"
 #include "game/services/AppMetricaManager.h"
+#include "tests/support/AnalyticsRecord.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Progress.h"
 #include "game/staff/PompUpgrade.h"
@@ -46,6 +47,8 @@ class UpgradesUITest : public ShopFixture {
   void Build(float money, bool pompBought = true, bool realPost = false) {
     if (money >= 0) StoreMoney(money);
     wallet = Wallet();
+    // Each build reads only its own analytics (the ended world sent what it had buffered).
+    std::filesystem::remove(engine::EventAnalytics::RecordPath());
     analytics = w().CreateObject("analytics")->AddComponent<AppMetricaManager>();
     BuildAds();
     engine::GameObject* shopObjects[2] = {w().CreateObject("shop0"), w().CreateObject("shop1")};
@@ -286,8 +289,8 @@ TEST_F(UpgradesUITest, UpgradePricesRiseByTheOffsetUpToTheCap) {
       EXPECT_EQ(row->upgradeParts()[pip]->color == row->boughtUpgradeColor, pip < level) << pip;
     if (level < 3) {
       Click(row->upgradeButton.Get());
-      EXPECT_EQ(analytics->lastEvent(),
-                "purchase buy_menu upgrade_Cashier_" + std::to_string(level + 1) + " cash");
+      EXPECT_EQ(test::LastEvent(), "purchase type=buy_menu item=upgrade_Cashier_" +
+                                       std::to_string(level + 1) + " source=cash");
     }
   }
   // At the cap a press takes nothing; a rebuilt row still says MAX.
@@ -310,7 +313,7 @@ TEST_F(UpgradesUITest, HiringWithMoneyStartsThePostAndUsesUpTheHintForGood) {
   EXPECT_TRUE(posts[1]->IsBought());
   EXPECT_TRUE(registry->RecordOf(posts[1])->bought);
   EXPECT_FLOAT_EQ(wallet->Money(), 60);
-  EXPECT_EQ(analytics->lastEvent(), "purchase buy_menu hire_Wrapper cash");
+  EXPECT_EQ(test::LastEvent(), "purchase type=buy_menu item=hire_Wrapper source=cash");
   EXPECT_FALSE(Shown(row->hireButton.Get()));
   EXPECT_TRUE(row->upgradeGameObject->activeSelf());
   EXPECT_FALSE(Shown(window->upgradeFinger.Get()));
@@ -359,13 +362,13 @@ TEST_F(UpgradesUITest, TheRewardedButtonPaysWithAnAdOrNotAtAll) {
     EXPECT_EQ(posts[1]->IsBought(), c.hired);
     EXPECT_EQ(AdSubscriptions(), 0u) << "the attempt's end removes the row's handlers";
     if (c.source) {
-      EXPECT_NE(analytics->lastEvent().find(std::string("hire_Wrapper ") + c.source),
+      EXPECT_NE(test::LastEvent().find(std::string("item=hire_Wrapper source=") + c.source),
                 std::string::npos)
-          << analytics->lastEvent();
+          << test::LastEvent();
       EXPECT_FLOAT_EQ(wallet->Money(), 10 + c.topUpBeforeReward - (c.source[0] == 'c' ? 40 : 0));
     } else {
       EXPECT_FLOAT_EQ(wallet->Money(), 10);
-      EXPECT_EQ(analytics->lastEvent().find("purchase"), std::string::npos);
+      EXPECT_EQ(test::LastEvent().find("purchase"), std::string::npos);
     }
   }
 }
@@ -383,7 +386,7 @@ TEST_F(UpgradesUITest, AnUpgradePaidByAnAdIsFreeAndReportedSo) {
   EXPECT_EQ(data[0]->currentUpgrades, 1);
   EXPECT_EQ(saves->upgradeSaves[0].currentUpgrade, 1);
   EXPECT_FLOAT_EQ(wallet->Money(), 50);
-  EXPECT_EQ(analytics->lastEvent(), "purchase buy_menu upgrade_Cashier_1 ads");
+  EXPECT_EQ(test::LastEvent(), "purchase type=buy_menu item=upgrade_Cashier_1 source=ads");
   EXPECT_EQ(row->upgradePriceText->text, "150\n<sprite=0>");
 }
 
@@ -400,7 +403,7 @@ TEST_F(UpgradesUITest, PumpAutomationIsBoughtOnceWithMoneyOrAnAd) {
   EXPECT_TRUE(pomp->Automated());
   EXPECT_TRUE(saves->pompUpgrades[0]);
   EXPECT_FLOAT_EQ(wallet->Money(), 50);
-  EXPECT_EQ(analytics->lastEvent(), "purchase buy_menu RosePomp_automatization cash");
+  EXPECT_EQ(test::LastEvent(), "purchase type=buy_menu item=RosePomp_automatization source=cash");
   EXPECT_FALSE(offer->priceButton->activeSelf());
   EXPECT_FALSE(offer->ad_Button->activeSelf());
   EXPECT_FALSE(Shown(window->pompUpgradeFinger.Get()));
@@ -424,7 +427,7 @@ TEST_F(UpgradesUITest, PumpAutomationIsBoughtOnceWithMoneyOrAnAd) {
   EXPECT_TRUE(pomp->Automated());
   EXPECT_TRUE(saves->pompUpgrades[0]);
   EXPECT_FLOAT_EQ(wallet->Money(), 100);
-  EXPECT_EQ(analytics->lastEvent(), "purchase buy_menu RosePomp_automatization ads");
+  EXPECT_EQ(test::LastEvent(), "purchase type=buy_menu item=RosePomp_automatization source=ads");
   EXPECT_EQ(AdSubscriptions(), 0u);
 }
 
