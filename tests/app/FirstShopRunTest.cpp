@@ -365,9 +365,10 @@ TEST_F(FirstShopRun, CustomersAreServedAtTheBoughtDeskAndEveryUnitIsAccountedFor
   }
   const json r = Play(90, "first_sale.json");
   EXPECT_EQ(r["log"].value("errors", -1), 0);
-  ASSERT_EQ(r.value("shops", json::array()).size(), 2u) << "the first shop and the closed second";
+  ASSERT_EQ(r.value("shops", json::array()).size(), 3u) << "the first shop and the two closed ones";
   const json shop = r["shops"][0];
-  EXPECT_EQ(r["shops"][1].value("customersCreated", -1), 0) << "a closed shop has no customers";
+  for (int closed : {1, 2})
+    EXPECT_EQ(r["shops"][closed].value("customersCreated", -1), 0) << "a closed shop has no customers";
   const int created = shop.value("customersCreated", 0), gone = shop.value("customersGone", 0),
             inShop = shop.value("customersInShop", 0), served = shop.value("customersServed", 0);
   EXPECT_GE(served, 2) << shop.dump();
