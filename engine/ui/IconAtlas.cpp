@@ -167,12 +167,14 @@ const IconDef kIcons[] = {
        p(Circle({24, 28}, 3), Rgb(0x222222))(Circle({40, 28}, 3), Rgb(0x222222));
        p(Ellipse({32, 38}, {4, 3}), Rgb(0x3b2414));
      }},
+    // A ribbed pod lying on its side, its stalk to the right, as the model lies.
     {"cocoa_beans",
      [](Painter& p) {
-       p(Ellipse({24, 36}, {12, 18}), Rgb(0x6b3e1f))(Segment({24, 22}, {24, 50}, 1.2f),
-                                                     Rgb(0x3b2010));
-       p(Ellipse({42, 28}, {11, 16}), Rgb(0x8a5430))(Segment({42, 15}, {42, 41}, 1.2f),
-                                                     Rgb(0x4a2a14));
+       p(Ellipse({30, 34}, {24, 14}), Rgb(0x8a5430))(Ellipse({26, 29}, {14, 5}), Rgb(0xa86a3e));
+       p(Segment({12, 34}, {48, 34}, 1.4f), Rgb(0x5e3518))(Segment({16, 27}, {44, 27}, 1.2f),
+                                                           Rgb(0x5e3518));
+       p(Segment({16, 41}, {44, 41}, 1.2f), Rgb(0x5e3518));
+       p(Segment({53, 34}, {60, 30}, 2.5f), Rgb(0x5f8f3a));
      }},
     {"chocolate",
      [](Painter& p) {
@@ -180,7 +182,9 @@ const IconDef kIcons[] = {
        for (int r = 0; r < 3; ++r)
          for (int c = 0; c < 2; ++c)
            p(Box({23 + c * 18.0f, 16 + r * 16.0f}, {7, 6}, 1.5f), Rgb(0x6e3a1c));
-       p(Polygon({{12, 44}, {52, 36}, {52, 58}, {12, 58}}), Rgb(0xc0392b));
+       // The gold wrapper over the lower half, with its darker band.
+       p(Polygon({{11, 40}, {53, 34}, {53, 59}, {11, 59}}), Rgb(0xe0b028));
+       p(Polygon({{11, 47}, {53, 41}, {53, 47}, {11, 53}}), Rgb(0xb8860b));
      }},
     {"perfume",
      [](Painter& p) {

@@ -26,6 +26,7 @@
 #include "game/shop/CassaObject.h"
 #include "game/shop/Money.h"
 #include "game/shop/MoneyCollector.h"
+#include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
 #include "game/shop/Progress.h"
@@ -207,6 +208,8 @@ TEST_F(MainScene, TheStaffButtonOpensTheWindowAndThePumpsTabAutomatesTheRosePump
   EXPECT_EQ(window->pompUpgrades[0]->pomp.Get(), pomp);
   EXPECT_EQ(window->pompUpgrades[1]->pomp.Get(),
             world.Find("FlowerMarket/Garden/ChamomilePump")->GetComponent<PompObject>());
+  EXPECT_EQ(window->pompUpgrades[2]->pomp.Get(),
+            world.Find("GiftShop/Room/CottonPump")->GetComponent<PompObject>());
   pomp->OnBuy();
   MoneyManager::Instance()->AddMoney(200);
   Tap("UI/UpgradesButton");
@@ -449,7 +452,8 @@ TEST_F(MainScene, TheFirstShopOpensStepByStepAtItsPrices) {
   auto* registry = Magazines::Instance();
   ASSERT_NE(progress, nullptr);
   ASSERT_NE(registry, nullptr);
-  ASSERT_EQ(progress->Steps.size(), steps.size());
+  // The next shops' steps follow the first shop's.
+  ASSERT_GT(progress->Steps.size(), steps.size());
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
     ASSERT_EQ(progress->currentProgressIndex, static_cast<int>(i));
@@ -469,6 +473,7 @@ TEST_F(MainScene, TheFirstShopOpensStepByStepAtItsPrices) {
     world.Step(0.1f);
   }
   EXPECT_EQ(progress->currentProgressIndex, static_cast<int>(steps.size()));
+  EXPECT_TRUE(world.Find("GiftShop")->GetComponent<MagazineManager>()->bought);
 
   // The garden's stations deal in their own goods.
   auto good = [&](const char* path) {
