@@ -148,8 +148,6 @@ function makeBridge(R) {
         return 'could not initialise the navmesh';
       }
       return keep(meshes, nav);
-    } catch (e) {
-      return 'the navigation module failed: ' + e;
     } finally {
       for (const x of [ctx, vArr, tArr, areas, params, poly]) R.destroy(x);
       rc.freeHeightfield(solid);
@@ -246,8 +244,7 @@ function makeBridge(R) {
     nav.destroy();
   }
 
-  const bridge = {
-    ready: () => true,
+  const impl = {
     // Meshes, queries and crowds alive, for the tests.
     held: () => meshes.size + queries.size + crowds.size,
     build,
@@ -381,7 +378,38 @@ function makeBridge(R) {
     },
   };
   corridorLayout = checkCorridorLayout();
-  bridge.corridorLayout = corridorLayout;
+  return guard(impl, detour.FAILURE >>> 0, corridorLayout);
+}
+
+// What each call answers once the package has failed: nothing found, nothing made.
+function failedAnswers(failure) {
+  return {
+    build: 'the navigation module stopped working', newQuery: 0, newCrowd: 0, addAgent: -1,
+    nearest: failure, findPath: failure, closestOnPoly: failure, moveAlong: failure,
+    requestTarget: false, resetTarget: false, firstPoly: 0,
+  };
+}
+
+// The game's calls go through here: an exception thrown by the package (a trap in its
+// wasm, its memory exhausted) must not unwind through the game's module. The first one is
+// logged and the bridge reports itself not ready; the game's navigation then carries on
+// on the stand-in. `impl` stays reachable so that a test can make a call fail.
+function guard(impl, failure, corridorLayout) {
+  const answers = failedAnswers(failure);
+  const bridge = { impl, corridorLayout, broken: false, ready: () => !bridge.broken };
+  for (const name of Object.keys(impl)) {
+    bridge[name] = (...args) => {
+      if (!bridge.broken) {
+        try {
+          return impl[name](...args);
+        } catch (e) {
+          bridge.broken = true;
+          console.error(`Navigation module failed in ${name}; agents walk in straight lines:`, e);
+        }
+      }
+      return answers[name];
+    };
+  }
   return bridge;
 }
 

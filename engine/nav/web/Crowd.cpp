@@ -83,6 +83,17 @@ dtCrowd::~dtCrowd() {
   if (handle_ > 0) navweb::FreeCrowd(handle_);
 }
 
+bool dtCrowd::Live() {
+  if (handle_ <= 0) return false;
+  if (navweb::Ready()) return true;
+  // Walks on from where everyone stands, to where they were going.
+  handle_ = 0;
+  for (dtCrowdAgent& a : agents_)
+    if (a.active && a.targetState != DT_CROWDAGENT_TARGET_NONE)
+      a.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+  return false;
+}
+
 bool dtCrowd::init(int maxAgents, float maxAgentRadius, dtNavMesh* nav) {
   if (handle_ > 0) navweb::FreeCrowd(handle_), handle_ = 0;
   nav_ = nav;
@@ -90,9 +101,8 @@ bool dtCrowd::init(int maxAgents, float maxAgentRadius, dtNavMesh* nav) {
   if (nav->handle > 0) {
     handle_ = navweb::NewCrowd(nav->handle, maxAgents, maxAgentRadius);
     if (handle_ <= 0) return false;
-  } else if (dtStatusFailed(standIn_.init(nav, 0))) {
-    return false;
   }
+  if (dtStatusFailed(standIn_.init(nav, 0))) return false;
   agents_.assign(maxAgents, dtCrowdAgent{});
   for (int i = 0; i < maxAgents; ++i) agents_[i].corridor.crowd_ = this, agents_[i].corridor.index_ = i;
   sent_ = agents_;
@@ -104,7 +114,7 @@ bool dtCrowd::init(int maxAgents, float maxAgentRadius, dtNavMesh* nav) {
 void dtCrowd::setObstacleAvoidanceParams(int idx, const dtObstacleAvoidanceParams* p) {
   if (idx != 0 || !p) return;
   avoidance_ = *p;
-  if (handle_ <= 0) return;
+  if (!Live()) return;
   const float values[navweb::kAvoidanceCount] = {
       p->velBias,        p->weightDesVel,       p->weightCurVel,       p->weightSide,
       p->weightToi,      p->horizTime,          float(p->gridSize),    float(p->adaptiveDivs),
@@ -126,7 +136,7 @@ dtCrowdAgent* dtCrowd::getEditableAgent(int idx) {
 
 int dtCrowd::addAgent(const float* pos, const dtCrowdAgentParams* params) {
   int idx = -1;
-  if (handle_ > 0) {
+  if (Live()) {
     float packed[navweb::kParamCount];
     PackParams(*params, packed);
     idx = navweb::AddAgent(handle_, pos, packed);
@@ -151,7 +161,7 @@ void dtCrowd::updateAgentParameters(int idx, const dtCrowdAgentParams* params) {
   dtCrowdAgent* a = getEditableAgent(idx);
   if (!a || !params) return;
   a->params = *params;
-  if (handle_ <= 0 || SameParams(sent_[idx].params, *params)) return;
+  if (handle_ <= 0 || SameParams(sent_[idx].params, *params) || !Live()) return;
   float packed[navweb::kParamCount];
   PackParams(*params, packed);
   navweb::SetAgentParams(handle_, idx, packed);
@@ -161,7 +171,7 @@ void dtCrowd::updateAgentParameters(int idx, const dtCrowdAgentParams* params) {
 void dtCrowd::removeAgent(int idx) {
   dtCrowdAgent* a = getEditableAgent(idx);
   if (!a || !a->active) return;
-  if (handle_ > 0) navweb::RemoveAgent(handle_, idx);
+  if (Live()) navweb::RemoveAgent(handle_, idx);
   a->active = false;
   a->targetState = DT_CROWDAGENT_TARGET_NONE;
   sent_[idx].active = false;
@@ -170,7 +180,7 @@ void dtCrowd::removeAgent(int idx) {
 bool dtCrowd::requestMoveTarget(int idx, dtPolyRef ref, const float* pos) {
   dtCrowdAgent* a = getEditableAgent(idx);
   if (!a || !a->active || !ref) return false;
-  if (handle_ > 0 && !navweb::RequestTarget(handle_, idx, ref, pos)) return false;
+  if (Live() && !navweb::RequestTarget(handle_, idx, ref, pos)) return false;
   a->targetState = DT_CROWDAGENT_TARGET_REQUESTING;
   a->targetRef = ref;
   dtVcopy(a->targetPos, pos);
@@ -180,7 +190,7 @@ bool dtCrowd::requestMoveTarget(int idx, dtPolyRef ref, const float* pos) {
 bool dtCrowd::resetMoveTarget(int idx) {
   dtCrowdAgent* a = getEditableAgent(idx);
   if (!a) return false;
-  if (handle_ > 0 && !navweb::ResetTarget(handle_, idx)) return false;
+  if (Live() && !navweb::ResetTarget(handle_, idx)) return false;
   a->targetState = DT_CROWDAGENT_TARGET_NONE;
   a->targetRef = 0;
   dtVset(a->targetPos, 0, 0, 0);
@@ -190,7 +200,7 @@ bool dtCrowd::resetMoveTarget(int idx) {
 }
 
 void dtCrowd::update(float dt, void*) {
-  if (handle_ <= 0) return StepStraight(dt);
+  if (!Live()) return StepStraight(dt);
   const int n = getAgentCount();
   for (int i = 0; i < n; ++i) {
     const dtCrowdAgent& a = agents_[i];
@@ -284,7 +294,7 @@ void dtCrowd::StepStraight(float dt) {
 
 dtPolyRef dtPathCorridor::getFirstPoly() const {
   if (!crowd_) return 0;
-  if (crowd_->handle_ > 0) return navweb::FirstPoly(crowd_->handle_, index_);
+  if (crowd_->Live()) return navweb::FirstPoly(crowd_->handle_, index_);
   dtPolyRef ref = 0;
   float on[3];
   crowd_->standIn_.findNearestPoly(crowd_->agents_[index_].npos, kFar, nullptr, &ref, on);
@@ -293,7 +303,7 @@ dtPolyRef dtPathCorridor::getFirstPoly() const {
 
 bool dtPathCorridor::movePosition(const float* npos, dtNavMeshQuery* query, const dtQueryFilter*) {
   dtPolyRef ref = getFirstPoly();
-  const dtNavMeshQuery& q = crowd_ && crowd_->handle_ <= 0 ? crowd_->standIn_ : *query;
+  const dtNavMeshQuery& q = crowd_ && !crowd_->Live() ? crowd_->standIn_ : *query;
   float out[3];
   if (!ref || dtStatusFailed(q.moveAlongSurface(ref, pos_, npos, out))) return false;
   dtVcopy(pos_, out);

@@ -76,22 +76,22 @@ std::vector<float> PackObstacles(const std::vector<NavObstaclePrism>& obstacles)
 NavMeshPtr NavMeshBuilder::Build(const NavBuildInput& in, std::string& error) {
   NavGeometry geometry;
   if (!geometry.Prepare(in, error)) return nullptr;
-  if (!navweb::Ready()) return StandIn(in);
+  // The floors are kept either way: should the package fail later, the stand-in takes over.
+  NavMeshPtr mesh = StandIn(in);
+  if (!navweb::Ready()) return mesh;
 
   std::vector<float> config = PackConfig(geometry.cfg, in);
   static_assert(navweb::kConfigCount == 24);
   std::vector<float> obstacles = PackObstacles(geometry.obstacles);
   char reason[256] = {};
-  int handle = navweb::BuildMesh(geometry.verts.data(), static_cast<int>(geometry.verts.size() / 3),
-                                 geometry.tris.data(), static_cast<int>(geometry.tris.size() / 3),
-                                 config.data(), obstacles.data(),
-                                 static_cast<int>(obstacles.size()), reason, sizeof reason);
-  if (handle <= 0) {
+  mesh->handle = navweb::BuildMesh(
+      geometry.verts.data(), static_cast<int>(geometry.verts.size() / 3), geometry.tris.data(),
+      static_cast<int>(geometry.tris.size() / 3), config.data(), obstacles.data(),
+      static_cast<int>(obstacles.size()), reason, sizeof reason);
+  if (mesh->handle <= 0) {
     error = reason[0] ? reason : "the navigation module built nothing";
     return nullptr;
   }
-  NavMeshPtr mesh(new dtNavMesh());
-  mesh->handle = handle;
   return mesh;
 }
 

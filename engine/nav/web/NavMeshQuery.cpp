@@ -30,6 +30,10 @@ void dtFreeNavMeshQuery(dtNavMeshQuery* query) {
   delete query;
 }
 
+bool dtNavMeshQuery::Live() const {
+  return handle_ > 0 && engine::navweb::Ready();
+}
+
 dtNavMeshQuery::~dtNavMeshQuery() {
   if (handle_ > 0) engine::navweb::FreeQuery(handle_);
 }
@@ -47,7 +51,7 @@ dtStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* ext,
                                          const dtQueryFilter*, dtPolyRef* nearestRef,
                                          float* nearestPt) const {
   *nearestRef = 0;
-  if (handle_ > 0) return engine::navweb::Nearest(handle_, center, ext, nearestRef, nearestPt);
+  if (Live()) return engine::navweb::Nearest(handle_, center, ext, nearestRef, nearestPt);
   if (!nav_) return DT_FAILURE | DT_INVALID_PARAM;
   float best = INFINITY;
   for (size_t i = 0; i < nav_->floors.size(); ++i) {
@@ -67,7 +71,7 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
                                   const float* endPos, const dtQueryFilter*, dtPolyRef* path,
                                   int* pathCount, int maxPath) const {
   *pathCount = 0;
-  if (handle_ > 0)
+  if (Live())
     return engine::navweb::FindPath(handle_, startRef, endRef, startPos, endPos, path, pathCount,
                                     maxPath);
   if (!FloorOf(nav_, startRef) || !FloorOf(nav_, endRef) || maxPath < 1)
@@ -81,7 +85,7 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
 
 dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest,
                                             bool* posOverPoly) const {
-  if (handle_ > 0) return engine::navweb::ClosestOnPoly(handle_, ref, pos, closest);
+  if (Live()) return engine::navweb::ClosestOnPoly(handle_, ref, pos, closest);
   const NavWebFloor* f = FloorOf(nav_, ref);
   if (!f) return DT_FAILURE | DT_INVALID_PARAM;
   ClampToFloor(*f, pos, closest);
@@ -91,7 +95,7 @@ dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, flo
 
 dtStatus dtNavMeshQuery::moveAlongSurface(dtPolyRef startRef, const float* from, const float* to,
                                           float* out) const {
-  if (handle_ > 0) return engine::navweb::MoveAlong(handle_, startRef, from, to, out);
+  if (Live()) return engine::navweb::MoveAlong(handle_, startRef, from, to, out);
   const NavWebFloor* f = FloorOf(nav_, startRef);
   if (!f) return DT_FAILURE | DT_INVALID_PARAM;
   ClampToFloor(*f, to, out);

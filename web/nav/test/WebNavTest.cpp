@@ -125,4 +125,27 @@ TEST_F(WebNavTest, WithoutThePackageAgentsWalkStraightOverTheFloor) {
   EXPECT_NEAR(off->transform()->position().x, 10, 0.2f);
 }
 
+TEST_F(WebNavTest, WhenThePackageFailsMidWalkAgentsWalkOnStraight) {
+  Floor({0, 0, 0}, {20, 20});
+  NavAgent* a = Agent("Walker", {-5, 0, 0});
+  a->SetDestination({5, 0, 2});
+  world.Step(0.5f);
+  ASSERT_FALSE(Arrived(a));
+  EM_ASM({
+    const impl = globalThis.meadowNav.impl;
+    impl.savedUpdate = impl.updateCrowd;
+    impl.updateCrowd = () => { throw new Error('a trap in the package'); };
+  });
+  bool arrived = StepUntil([a] { return Arrived(a); }, 10);
+  bool broken = EM_ASM_INT({ return globalThis.meadowNav.broken ? 1 : 0; });
+  EM_ASM({
+    const b = globalThis.meadowNav;
+    b.impl.updateCrowd = b.impl.savedUpdate;
+    b.broken = false;
+  });
+  EXPECT_TRUE(broken);
+  EXPECT_TRUE(arrived) << "nobody freezes";
+  EXPECT_LT(Flat(a->transform()->position(), {5, 0, 2}), 0.2f);
+}
+
 }  // namespace

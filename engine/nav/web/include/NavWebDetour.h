@@ -59,7 +59,7 @@ struct NavWebFloor {
   float minX, maxX, minZ, maxZ, y;
 };
 
-// A navmesh: a handle on the wasm module's, or the stand-in's floor tops.
+// A navmesh: a handle on the wasm module's (if any) and the stand-in's floor tops.
 class dtNavMesh {
  public:
   int handle = 0;
@@ -93,6 +93,9 @@ class dtNavMeshQuery {
   int handle() const { return handle_; }
 
  private:
+  // On the package's navmesh, and the package still working (else over the floors).
+  bool Live() const;
+
   const dtNavMesh* nav_ = nullptr;
   int handle_ = 0;
 };
@@ -195,6 +198,8 @@ class dtCrowd {
 
  private:
   friend class dtPathCorridor;
+  // On the package's crowd; once the package has failed, the stand-in takes over.
+  bool Live();
   // The stand-in's step: straight at the target, overlaps pushed apart.
   void StepStraight(float dt);
   void FindNeighbours();
