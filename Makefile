@@ -7,7 +7,7 @@ BUILD := build/$(PRESET)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build play install test bench fuzz format clean
+.PHONY: all setup configure build play install test bench fuzz format clean web-nav-test
 
 all: build
 
@@ -41,6 +41,10 @@ fuzz: setup
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz build/fuzz
+
+# The browser build's navigation tests, run in node on the navigation wasm package.
+web-nav-test:
+	@bash web/nav/test/run build/web-nav-test
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
