@@ -107,6 +107,10 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
                            ->check(WholeNumber(1, 8192));
   cli.add_flag("--summary", options.summary, "Print an account of the run when it ends");
   cli.add_flag("--verbose", verbose, "Also print the log's informational lines");
+  cli.add_flag("--autoplay", autoplay,
+               "Let the game play itself from a new game with the joystick, until every shop "
+               "is bought or --seconds ends; with --report, writes the balance report and "
+               "its plot (a fresh save directory unless --save-dir names one)");
   cli.add_flag("--demo", demo, "Show the built-in render demo instead of a scene");
   cli.add_option("--play-script", playScript,
                  "JSON list of timed inputs: {\"t\", \"axis\": [x, y]} or {\"t\", \"pointer\": "
@@ -132,6 +136,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
 
   if (*secondsOption) options.seconds = seconds;
   if (*seedOption) options.seed = seed;
+  saveDirGiven = !options.saveDir.empty();
   options.windowSizeGiven = *widthOption || *heightOption;
   // The default was looked up for --help already; the file system is not asked twice.
   options.contentDir = content.empty() ? contentDefault : engine::SceneFiles::ContentRoot(content);

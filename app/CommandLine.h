@@ -16,6 +16,8 @@ class CommandLine {
   std::string content;  // as given; resolved into options.contentDir
   std::string playScript, report, summarize;
   bool demo = false;
+  bool autoplay = false;
+  bool saveDirGiven = false;
 
   // The exit code when the process should end at once (help, version, a bad option);
   // nothing when the game should run.

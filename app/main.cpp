@@ -1,10 +1,14 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
+#include "app/BalanceReport.h"
 #include "app/CommandLine.h"
 #include "app/PlayScript.h"
 #include "app/RunReport.h"
 #include "engine/platform/Application.h"
 #include "engine/render/DemoScene.h"
+#include "game/autoplay/AutoPlayer.h"
 
 int main(int argc, char** argv) {
   CommandLine cl;
@@ -27,6 +31,21 @@ int main(int argc, char** argv) {
     }
     world.System<PlayScriptSystem>().SetScript(std::move(script));
   }
+  // The autoplayer starts a new game of its own and leaves the player's save alone.
+  std::filesystem::path freshSave;
+  if (cl.autoplay) {
+    if (!cl.saveDirGiven) {
+      std::string dir =
+          (std::filesystem::temp_directory_path() / "meadow-autoplay-XXXXXX").string();
+      if (!mkdtemp(dir.data())) {
+        std::fprintf(stderr, "meadow: no fresh save directory for the autoplayer in %s\n",
+                     dir.c_str());
+        return 1;
+      }
+      freshSave = options.saveDir = dir;
+    }
+    world.System<AutoPlayer>().Start(options.seed.value_or(1));
+  }
   world.System<FrameTimer>();  // frame times for the report and the run summary
   // The account printed at the end of a run (--summary, and make play without a display).
   engine::Application::SetRunSummary(
@@ -35,10 +54,17 @@ int main(int argc, char** argv) {
   int status = app.Run(world);
   if (!report.empty()) {
     std::string error;
-    if (!RunReport::Write(world, report, error)) {
+    const bool written = cl.autoplay ? BalanceReport::Write(world, report, error)
+                                     : RunReport::Write(world, report, error);
+    if (!written) {
       std::fprintf(stderr, "meadow: report %s\n", error.c_str());
       if (status == 0) status = 1;
     }
+  }
+  if (cl.autoplay) BalanceReport::Print(world);
+  if (!freshSave.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(freshSave, ec);
   }
   return status;
 }

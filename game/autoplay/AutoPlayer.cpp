@@ -1,0 +1,455 @@
+#include "game/autoplay/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/GameObject.h"
+#include "game/player/PlayerController.h"
+
+// Index:
+//   1. the frame: looking, deciding, walking, tapping
+//   2. goals: windows first, then buying, serving, money and the work of the shop
+
+namespace {
+
+float Flat(const glm::vec3& a, const glm::vec3& b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+const char* AutoPlayer::GoalName(Goal goal) {
+  switch (goal) {
+    case Goal::None:
+      return "none";
+    case Goal::Window:
+      return "window";
+    case Goal::Boost:
+      return "boost";
+    case Goal::Pay:
+      return "pay";
+    case Goal::Buy:
+      return "buy";
+    case Goal::Staff:
+      return "staff";
+    case Goal::Serve:
+      return "serve";
+    case Goal::Money:
+      return "money";
+    case Goal::Deliver:
+      return "deliver";
+    case Goal::Harvest:
+      return "harvest";
+    case Goal::Water:
+      return "water";
+    case Goal::Teleport:
+      return "teleport";
+    case Goal::Trash:
+      return "trash";
+    case Goal::Idle:
+      return "idle";
+  }
+  return "?";
+}
+
+void AutoPlayer::Start(uint64_t seed) {
+  playing_ = true;
+  random_.seed(seed);
+}
+
+// ---------------------------------------------------------------------------------------
+// 1. The frame
+
+void AutoPlayer::BeginFrame(engine::World& world) {
+  if (!playing_) return;
+  const double now = world.time().time;
+  const float dt = world.time().unscaledDeltaTime;
+  if (now >= nextLook_) {
+    nextLook_ = now + kLookEvery;
+    Perception::Look(world, seen_);
+    log_.Observe(world);
+    if (log_.complete() && !finished_) {
+      // Every shop is bought: the game is played to its end.
+      finished_ = true;
+      engine::Application::RequestQuit();
+    }
+    if (!seen_.ready) {
+      ReleaseStick();
+      return;
+    }
+    // Stations bought or put up change the floor: map it again.
+    const size_t key = seen_.pads.size() * 1000003u + seen_.beds.size() * 1009u +
+                       seen_.shelves.size() * 101u + seen_.desks.size() * 11u + seen_.pumps.size();
+    if (key != mapKey_ || now >= nextMap_) {
+      steering_.Map(world);
+      mapKey_ = key;
+      nextMap_ = now + 10;
+    }
+    Decide();
+  }
+  if (!seen_.ready) return;
+  if (goal_ == Goal::Idle) {
+    const bool somethingToBuy = !seen_.pads.empty();
+    if (somethingToBuy) log_.AddWaiting(world.time().deltaTime);
+  }
+  Drive(world, dt);
+}
+
+void AutoPlayer::Drive(engine::World& world, float) {
+  engine::InputFeed& feed = engine::Input::Feed();
+  if (tapPhase_ > 0) {
+    // One step a frame, so the interface sees a press and a lift as a person's tap.
+    if (tapPhase_ == 1) {
+      ReleaseStick();
+      tapPhase_ = 2;
+    } else if (tapPhase_ == 2) {
+      feed.PointerDown(0, tapAt_);
+      tapPhase_ = 3;
+    } else {
+      feed.PointerUp(0, tapAt_);
+      tapPhase_ = 0;
+    }
+    return;
+  }
+  if (!walking_) {
+    ReleaseStick();
+    return;
+  }
+  const double now = world.time().time;
+  glm::vec3 me = seen_.me;
+  if (auto* player = world.FindObjectOfType<PlayerController>())
+    me = player->transform()->position();
+  glm::vec2 dir = steering_.Toward(me, target_, near_);
+  if (glm::length(dir) == 0) {
+    walking_ = false;
+    if (arrivedAt_ < 0) arrivedAt_ = now;
+    ReleaseStick();
+    return;
+  }
+  // Held up by someone in the way (a customer, a worker): step aside for a moment.
+  if (now - lastSpotTime_ > 1.0) {
+    if (Flat(me, lastSpot_) < 0.15f && pressed_) {
+      const float side = std::uniform_int_distribution<int>(0, 1)(random_) ? 1.f : -1.f;
+      sidestep_ = side * glm::vec2(-dir.y, dir.x);
+      sidestepUntil_ = now + 0.5;
+    }
+    lastSpot_ = me;
+    lastSpotTime_ = now;
+  }
+  if (now < sidestepUntil_) dir = glm::normalize(sidestep_ + 0.3f * dir);
+  Stick(dir);
+}
+
+glm::vec2 AutoPlayer::ToWindow(glm::vec2 screen) const {
+  // Devices report pixels from the top left.
+  return {screen.x, static_cast<float>(engine::Input::screenSize().y) - screen.y};
+}
+
+void AutoPlayer::Stick(glm::vec2 direction) {
+  engine::InputFeed& feed = engine::Input::Feed();
+  // The stick reads a drag up the screen as walking away from the camera (+z) and a drag
+  // to the right as +x.
+  const glm::vec2 screenOffset = direction * std::max(seen_.stickReach, 10.0f);
+  if (!pressed_) {
+    pressAt_ = ToWindow(seen_.touchCentre);
+    feed.PointerDown(0, pressAt_);
+    pressed_ = true;
+    dragAt_ = pressAt_;
+    return;
+  }
+  const glm::vec2 to = pressAt_ + glm::vec2(screenOffset.x, -screenOffset.y);
+  if (glm::length(to - dragAt_) >= 1.0f) {
+    feed.PointerMove(to);
+    dragAt_ = to;
+  }
+}
+
+void AutoPlayer::ReleaseStick() {
+  if (!pressed_) return;
+  engine::Input::Feed().PointerUp(0, dragAt_);
+  pressed_ = false;
+}
+
+void AutoPlayer::WalkTo(Goal goal, const glm::vec3& at, float near) {
+  if (goal != goal_ || Flat(at, target_) > 0.3f) arrivedAt_ = -1;
+  goal_ = goal;
+  target_ = at;
+  near_ = near;
+  walking_ = Flat(seen_.me, at) > near;
+  if (!walking_ && arrivedAt_ < 0) arrivedAt_ = seen_.time;
+}
+
+void AutoPlayer::Tap(const SeenWorld::Button& button) {
+  tapAt_ = ToWindow(button.centre);
+  tapPhase_ = 1;
+  walking_ = false;
+  // The window answers with a fade; look again once it has.
+  uiReadyAt_ = seen_.time + 0.6;
+}
+
+const SeenWorld::Button* AutoPlayer::FindButton(const std::string& name,
+                                                const std::string& label) const {
+  for (const SeenWorld::Button& b : seen_.buttons)
+    if ((name.empty() || b.name == name) && (label.empty() || Contains(b.label, label))) return &b;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// 2. Goals
+
+void AutoPlayer::Decide() {
+  if (tapPhase_ > 0 || seen_.time < uiReadyAt_) return;
+  if (!seen_.openWindow.empty()) {
+    goal_ = Goal::Window;
+    walking_ = false;
+    DecideWindow();
+    return;
+  }
+  staffPhase_ = 0;
+  const Goal before = goal_;
+  if (!DecideWork()) {
+    goal_ = Goal::Idle;
+    walking_ = false;
+  }
+  if (goal_ != before)
+    engine::Log::Info(engine::Str("autoplay ", seen_.time, ": ", GoalName(goal_), " at (",
+                                  target_.x, ", ", target_.z, "), wallet ", seen_.wallet,
+                                  ", carrying ", seen_.carried, " ", seen_.carriedGood));
+}
+
+bool AutoPlayer::DecideWindow() {
+  const std::string& window = seen_.openWindow;
+  if (window == "Upgrades") {
+    // Hires first (they open the next steps), then upgrades and pump automation with
+    // what is left over after the next purchase.
+    int reserve = 0;
+    for (const SeenWorld::Pad& p : seen_.pads) reserve = std::max(reserve, p.remaining);
+    int cheapest = 1 << 30;
+    if (staffPhase_ == 0) {
+      for (const SeenWorld::Button& b : seen_.buttons) {
+        const int price = Perception::NumberOn(b.label);
+        if (price < 0) continue;
+        const bool hire = b.name == "HireButton";
+        const bool upgrade = b.name == "UpgradeButton";
+        if (!hire && !upgrade) continue;
+        cheapest = std::min(cheapest, price);
+        if (!hire) cheapest = std::min(cheapest, price + reserve);
+        if (price <= seen_.wallet - (hire ? 0 : reserve)) {
+          Tap(b);
+          return true;
+        }
+      }
+      staffPhase_ = 1;
+      if (const SeenWorld::Button* tab = FindButton("UpgradesTab")) {
+        Tap(*tab);
+        return true;
+      }
+    }
+    if (staffPhase_ == 1) {
+      for (const SeenWorld::Button& b : seen_.buttons) {
+        if (b.name != "PriceButton") continue;
+        const int price = Perception::NumberOn(b.label);
+        if (price < 0) continue;
+        cheapest = std::min(cheapest, price + reserve);
+        if (price <= seen_.wallet - reserve) {
+          Tap(b);
+          return true;
+        }
+      }
+      staffPhase_ = 2;
+      if (const SeenWorld::Button* tab = FindButton("WorkersTab")) {
+        Tap(*tab);
+        return true;
+      }
+    }
+    // Nothing priced to pay: look again later, with any money at all.
+    cheapestStaff_ = cheapest < (1 << 30) ? cheapest : 1;
+    nextStaffVisit_ = seen_.time + (cheapest < (1 << 30) ? 30 : 120);
+  } else if (window == "Teleport") {
+    if (teleportTo_ >= 0 && teleportTo_ < static_cast<int>(seen_.shopNames.size()))
+      for (const SeenWorld::Button& b : seen_.buttons)
+        if (b.row == seen_.shopNames[teleportTo_] && teleportTo_ != seen_.shop) {
+          teleportTo_ = -1;
+          Tap(b);
+          return true;
+        }
+    teleportTo_ = -1;
+  } else if (window == "Offer") {
+    if (const SeenWorld::Button* watch = FindButton("Watch")) {
+      Tap(*watch);
+      return true;
+    }
+  }
+  // Anything else, or nothing more to do here: close it.
+  for (const SeenWorld::Button& b : seen_.buttons)
+    if (b.name == "Close") {
+      Tap(b);
+      return true;
+    }
+  return false;
+}
+
+int AutoPlayer::ShelfRoom(const std::string& good, bool exporterToo) const {
+  int room = 0;
+  for (const SeenWorld::Shelf& s : seen_.shelves)
+    if (s.shop == seen_.shop && s.good == good && (exporterToo || !s.exporter))
+      room += std::max(0, s.capacity - s.count);
+  return room;
+}
+
+bool AutoPlayer::GoForMoney(bool urgentOnly) {
+  const SeenWorld& s = seen_;
+  int cheapest = 1 << 30;
+  for (const SeenWorld::Pad& p : s.pads)
+    if (p.shop == s.shop) cheapest = std::min(cheapest, p.remaining);
+  const glm::vec3* money = nullptr;
+  bool pile = false;
+  int lying = 0;
+  float nearest = 1e9f;
+  for (const SeenWorld::Desk& d : s.desks)
+    if (d.shop == s.shop && d.pile > 0) {
+      lying += d.pile;
+      if (Flat(d.collector, s.me) < nearest)
+        nearest = Flat(d.collector, s.me), money = &d.collector, pile = true;
+    }
+  for (const glm::vec3& m : s.money)
+    if (Flat(m, s.shopTeleports[s.shop]) < 20) {
+      ++lying;
+      if (Flat(m, s.me) < nearest) nearest = Flat(m, s.me), money = &m, pile = false;
+    }
+  if (!money) return false;
+  const bool urgent = s.wallet + lying >= cheapest || lying >= kBigPile || s.wallet == 0;
+  if (urgentOnly && !urgent) return false;
+  if (pile && goal_ == Goal::Money && arrivedAt_ >= 0 && s.time - arrivedAt_ > 1.0) {
+    const glm::vec3 inward = s.shopTeleports[s.shop] - *money;
+    stepOffTo_ =
+        *money + 1.8f * glm::normalize(glm::vec3(inward.x, 0, inward.z) + glm::vec3(1e-4f));
+    stepOffUntil_ = s.time + 1.2;
+    WalkTo(Goal::Money, stepOffTo_, 0.2f);
+    return true;
+  }
+  WalkTo(Goal::Money, *money, 0.3f);
+  return true;
+}
+
+bool AutoPlayer::DecideWork() {
+  const SeenWorld& s = seen_;
+  // A boost manager waiting by the door: walk into it for its offer.
+  if (s.managerWaiting && !s.boostRunning) {
+    WalkTo(Goal::Boost, s.manager, 0.5f);
+    return true;
+  }
+  // Paying in: stay on the pad while there is money.
+  const SeenWorld::Pad* best = nullptr;
+  for (const SeenWorld::Pad& p : s.pads)
+    if (p.shop == s.shop && Flat(p.at, s.me) < 0.6f && s.wallet > 0 && p.remaining <= s.wallet) {
+      WalkTo(Goal::Pay, p.at, 0.15f);
+      return true;
+    }
+  for (const SeenWorld::Pad& p : s.pads)
+    if (p.shop == s.shop && p.remaining <= s.wallet &&
+        (!best || p.remaining < best->remaining ||
+         (p.remaining == best->remaining && Flat(p.at, s.me) < Flat(best->at, s.me))))
+      best = &p;
+  if (best) {
+    WalkTo(Goal::Buy, best->at, 0.15f);
+    return true;
+  }
+  // The staff window, now and then, when there may be a hire to pay.
+  if (s.time >= nextStaffVisit_ && s.wallet >= cheapestStaff_)
+    if (const SeenWorld::Button* staff = FindButton("UpgradesButton")) {
+      goal_ = Goal::Staff;
+      nextStaffVisit_ = s.time + 30;
+      Tap(*staff);
+      return true;
+    }
+  // Customers waiting at a desk nobody serves.
+  for (const SeenWorld::Desk& d : s.desks)
+    if (d.shop == s.shop && !d.staffed && d.queue > 0) {
+      WalkTo(Goal::Serve, d.at, 0.2f);
+      return true;
+    }
+  // Money: the piles at the desks and notes on the floor; fetched at once when it pays
+  // for something on sale, else when there is nothing better to do.
+  if (s.time < stepOffUntil_) {
+    WalkTo(Goal::Money, stepOffTo_, 0.2f);
+    return true;
+  }
+  if (GoForMoney(true)) return true;
+  // Picking: the ripe bed or the machine's products whose good is most missed on the
+  // shelves, while the hands have room and the shelves room for what is picked.
+  auto carriedOf = [&s](const std::string& good) {
+    for (const auto& [g, n] : s.carriedGoods)
+      if (g == good) return n;
+    return 0;
+  };
+  const glm::vec3* pick = nullptr;
+  float bestScore = 1e9f;
+  auto consider = [&](const glm::vec3& at, const std::string& good) {
+    const int want = ShelfRoom(good, true) - carriedOf(good);
+    if (want <= 0) return;
+    // Near first, but an empty shelf draws from further away.
+    int room = 0, capacity = 0;
+    for (const SeenWorld::Shelf& sh : s.shelves)
+      if (sh.shop == s.shop && sh.good == good)
+        room += sh.capacity - sh.count, capacity += sh.capacity;
+    const float score = Flat(at, s.me) - 6.0f * room / std::max(1, capacity);
+    if (score < bestScore) bestScore = score, pick = &at;
+  };
+  if (s.carried < s.capacity) {
+    for (const SeenWorld::Bed& b : s.beds)
+      if (b.shop == s.shop && b.ripe > 0) consider(b.at, b.good);
+    for (const SeenWorld::Output& o : s.outputs)
+      if (o.shop == s.shop) consider(o.at, o.good);
+  }
+  if (pick) {
+    WalkTo(Goal::Harvest, *pick, 0.25f);
+    return true;
+  }
+  // Delivering: the nearest shelf with room for one of the goods in hand.
+  const SeenWorld::Shelf* shelf = nullptr;
+  bool wanted = false;
+  for (const SeenWorld::Shelf& sh : s.shelves) {
+    if (sh.shop != s.shop || carriedOf(sh.good) == 0) continue;
+    wanted = true;
+    if (sh.count < sh.capacity && (!shelf || Flat(sh.at, s.me) < Flat(shelf->at, s.me)))
+      shelf = &sh;
+  }
+  if (shelf) {
+    WalkTo(Goal::Deliver, shelf->at, 0.25f);
+    return true;
+  }
+  // The pump, while its beds are not all in bloom and their good is wanted.
+  for (const SeenWorld::Pump& p : s.pumps)
+    if (p.shop == s.shop && !p.automated && p.thirsty && ShelfRoom(p.good, true) > 0) {
+      WalkTo(Goal::Water, p.at, 0.2f);
+      return true;
+    }
+  if (GoForMoney(false)) return true;
+  // Goods no shelf of this shop takes (brought from another shop, or picked up on the way
+  // before their shelf was bought): to the bin.
+  if (s.carried > 0 && !wanted && !s.trash.empty()) {
+    WalkTo(Goal::Trash, s.trash.front(), 0.25f);
+    return true;
+  }
+  // Another shop has something for sale and this one has nothing left: go there.
+  bool padsHere = false;
+  for (const SeenWorld::Pad& p : s.pads) padsHere = padsHere || p.shop == s.shop;
+  if (!padsHere)
+    for (const SeenWorld::Pad& p : s.pads)
+      if (p.shop != s.shop)
+        if (const SeenWorld::Button* open = FindButton("TeleportButton")) {
+          goal_ = Goal::Teleport;
+          teleportTo_ = p.shop;
+          Tap(*open);
+          return true;
+        }
+  return false;
+}

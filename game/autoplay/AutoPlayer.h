@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <random>
+#include <string>
+
+#include "engine/scene/World.h"
+#include "game/autoplay/BalanceLog.h"
+#include "game/autoplay/Perception.h"
+#include "game/autoplay/Steering.h"
+
+// A player that plays the game by itself, as a person would: it looks at the screen
+// (Perception), picks the most pressing thing to do from a short list of goals, walks
+// there with the on-screen joystick (pointer presses and drags on the touch area) and taps
+// buttons where they are drawn. It never calls into the game's objects.
+class AutoPlayer : public engine::WorldSystem {
+ public:
+  enum class Goal {
+    None,
+    Window,
+    Boost,
+    Pay,
+    Buy,
+    Staff,
+    Serve,
+    Money,
+    Deliver,
+    Harvest,
+    Water,
+    Teleport,
+    Trash,
+    Idle
+  };
+
+  explicit AutoPlayer(engine::World&) {}
+  int Order() const override { return -190; }  // before the input latches this frame's events
+  void BeginFrame(engine::World& world) override;
+
+  // Starts playing; `seed` picks among equal choices.
+  void Start(uint64_t seed);
+  bool playing() const { return playing_; }
+  const BalanceLog& log() const { return log_; }
+  Goal goal() const { return goal_; }
+  static const char* GoalName(Goal goal);
+
+ private:
+  static constexpr double kLookEvery = 0.1;
+  static constexpr int kBigPile = 12;  // notes worth a detour even with nothing to buy
+
+  void Decide();
+  bool DecideWindow();
+  bool DecideWork();
+  bool GoForMoney(bool urgentOnly);
+  void WalkTo(Goal goal, const glm::vec3& at, float near);
+  void Tap(const SeenWorld::Button& button);
+  const SeenWorld::Button* FindButton(const std::string& name, const std::string& label = {}) const;
+  int ShelfRoom(const std::string& good, bool exporterToo) const;
+  void Drive(engine::World& world, float dt);
+  void Stick(glm::vec2 direction);
+  void ReleaseStick();
+  glm::vec2 ToWindow(glm::vec2 screen) const;
+
+  bool playing_ = false, finished_ = false;
+  std::mt19937_64 random_;
+  SeenWorld seen_;
+  Steering steering_;
+  BalanceLog log_;
+  double nextLook_ = 0, nextMap_ = 0, uiReadyAt_ = 0, nextStaffVisit_ = 20;
+  size_t mapKey_ = 0;
+  Goal goal_ = Goal::None;
+  glm::vec3 target_{0};
+  float near_ = 0.3f;
+  bool walking_ = false;
+  double arrivedAt_ = -1;  // when the character came to stand at the target
+  // A pile that grew while the character stood on its mat is only picked up by walking on
+  // again: a short step off it first.
+  double stepOffUntil_ = 0;
+  glm::vec3 stepOffTo_{0};
+  // The stick: pressed at `pressAt_` (window pixels), dragged to `dragAt_`.
+  bool pressed_ = false;
+  glm::vec2 pressAt_{0}, dragAt_{0};
+  // A tap in progress: release the stick, press, lift.
+  int tapPhase_ = 0;
+  glm::vec2 tapAt_{0};
+  // Stuck on something that moves: a sidestep for a moment.
+  glm::vec3 lastSpot_{0};
+  double lastSpotTime_ = 0, sidestepUntil_ = 0;
+  glm::vec2 sidestep_{0};
+  // The staff window: which tab has been looked at this visit.
+  int staffPhase_ = 0;
+  int cheapestStaff_ = 1;
+  int teleportTo_ = -1;
+  int idleTeleportShop_ = -1;
+};
