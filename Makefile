@@ -6,8 +6,16 @@ export CCACHE_NOHASHDIR := 1
 BUILD := build/$(PRESET)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
+# How the long-run checks play: the one place to change the player they drive.
+PLAY ?= --play-script tests/fixtures/play/first_sale.json
+PLAY_SECONDS ?= 90
+KILLS ?= 50
+KILL_SEED ?= 17
+SOAK_HOURS ?= 24
+FUZZ_RUNS ?= 1000000
+FUZZ_PLAY_SECONDS ?= $(PLAY_SECONDS)
 
-.PHONY: all setup configure build play install test bench fuzz format clean web-nav-test
+.PHONY: all setup configure build play install test bench fuzz fuzz-long killtest soak format clean web-nav-test
 
 all: build
 
@@ -45,6 +53,30 @@ fuzz: setup
 # The browser build's navigation tests, run in node on the navigation wasm package.
 web-nav-test:
 	@bash web/nav/test/run build/web-nav-test
+
+# Every fuzzer for FUZZ_RUNS inputs (a million by default) instead of a time, from seeds
+# that also hold the records of a save written by a long play and the test play scripts.
+fuzz-long: configure
+	cmake --build --preset $(PRESET) --target meadow
+	rm -rf build/fuzz-play && mkdir -p build/fuzz-play
+	$(BUILD)/meadow --headless --seconds $(FUZZ_PLAY_SECONDS) --save-dir build/fuzz-play $(PLAY)
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_SEEDS_FROM="build/fuzz-play/save.db tests/fixtures/play" \
+	  bash scripts/fuzz build/fuzz
+
+# KILLS SIGKILLs at random moments of headless play (seed KILL_SEED); every save must pass
+# SQLite's integrity check, load, and keep every unit of money.
+killtest: configure
+	cmake --build --preset $(PRESET) --target meadow
+	python3 scripts/killtest $(BUILD)/meadow --kills $(KILLS) --seed $(KILL_SEED) \
+	  --seconds $(PLAY_SECONDS) --play "$(PLAY)"
+
+# SOAK_HOURS game hours of headless play: flat memory, balanced accounts, a clean log and
+# no customer stuck. The report, log and memory samples stay in build/soak/.
+soak: configure
+	cmake --build --preset $(PRESET) --target meadow
+	python3 scripts/soak $(BUILD)/meadow --hours $(SOAK_HOURS) --play "$(PLAY)"
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "app/SaveLedger.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -19,6 +20,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/SimpleJoystick.h"
 #include "game/shop/CassaObject.h"
+#include "game/shop/CustomerWatch.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
@@ -119,6 +121,18 @@ json Snapshot(engine::World& world) {
     r["player"] = {at.x, at.y, at.z};
   }
   r.update(DeskReport(world));
+  r["ledger"] = SaveLedger::Report(world);
+  if (auto* watch = world.FindSystem<CustomerWatch>()) {
+    const CustomerWatch::Account a = watch->Report(world);
+    r["customers"] = {{"inShops", a.inShops},
+                      {"walking", a.walking},
+                      {"taking", a.taking},
+                      {"queued", a.queued},
+                      {"stuck", a.stuck},
+                      {"longestStillSeconds", a.longestStillSeconds},
+                      {"longestQueuedSeconds", a.longestQueuedSeconds},
+                      {"unaccounted", a.unaccounted}};
+  }
 
   r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning)},
               {"errors", engine::Log::Count(engine::LogLevel::Error)}};
@@ -216,6 +230,24 @@ void Print(const json& r) {
                     std::to_string(d.value("queue", 0)) + " queuing");
   }
   if (!desks.empty()) std::printf("  desks: %s\n", list(piles).c_str());
+  const json people = r.value("customers", json());
+  if (people.is_object())
+    std::printf(
+        "  customers now: %d in the shops (%d walking, %d taking goods, %d queuing), "
+        "%d stuck (longest still %.0f s, longest queuing %.0f s), %lld unaccounted\n",
+        people.value("inShops", 0), people.value("walking", 0), people.value("taking", 0),
+        people.value("queued", 0), people.value("stuck", 0),
+        num(people.value("longestStillSeconds", json())),
+        num(people.value("longestQueuedSeconds", json())), people.value("unaccounted", 0LL));
+  const json ledger = r.value("ledger", json());
+  if (ledger.is_object())
+    std::printf(
+        "  ledger: %.0f collected = %.0f in the wallet + %.0f paid into pads + %.0f "
+        "stations + %.0f hires + %.0f upgrades + %.0f automations; balance %g\n",
+        num(ledger.value("collected", json())), num(ledger.value("wallet", json())),
+        num(ledger.value("paidIntoPads", json())), num(ledger.value("stationsBought", json())),
+        num(ledger.value("hires", json())), num(ledger.value("upgrades", json())),
+        num(ledger.value("automations", json())), num(ledger.value("balance", json())));
   const json log = r.value("log", json::object());
   std::printf("  log: %d warnings, %d errors\n", log.value("warnings", 0), log.value("errors", 0));
   const json f = r.value("frames", json::object());

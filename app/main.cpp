@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/DemoScene.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/shop/CustomerWatch.h"
 
 int main(int argc, char** argv) {
   CommandLine cl;
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     }
     world.System<AutoPlayer>().Start(options.seed.value_or(1));
   }
-  world.System<FrameTimer>();  // frame times for the report and the run summary
+  world.System<FrameTimer>();     // frame times for the report and the run summary
+  world.System<CustomerWatch>();  // whether any customer is stuck, for the same
   // The account printed at the end of a run (--summary, and make play without a display).
   engine::Application::SetRunSummary(
       [](engine::World& w) { RunReport::Print(RunReport::Snapshot(w)); });

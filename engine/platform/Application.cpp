@@ -176,9 +176,11 @@ bool Application::StepHeadless(World& world, int64_t& done) {
   int64_t frames = -1;  // no limit
   if (options_.seconds && *options_.seconds / kFrameTime < 1e15)
     frames = std::llround(*options_.seconds / kFrameTime);
+  // A line every game hour, so a long run shows its pace and a watcher can sample it.
+  const int64_t hour = std::llround(3600 / kFrameTime);
   while ((frames < 0 || done < frames) && !quitSignal && !world.quitRequested() && !sceneFailed_) {
     world.Frame(kFrameTime);
-    ++done;
+    if (++done % hour == 0) Log::Info(Str("Game hour ", done / hour, " done"));
   }
   return !sceneFailed_;
 }

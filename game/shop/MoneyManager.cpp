@@ -31,6 +31,9 @@ void MoneyManager::Load() {
   if (_money != stored)
     engine::Log::Warning(engine::Str("save: key \"", MoneySavekey, "\" holds ", stored,
                                      ", outside 0..", kMaxMoney, "; loaded as ", _money));
+  // A save from before the figure was kept starts it at the wallet, as a new game would.
+  const float collected = engine::SaveStore::Main().GetFloat(CollectedMoneySavekey, _money);
+  _collected = std::isfinite(collected) && collected >= 0 ? collected : _money;
 }
 
 void MoneyManager::Start() {
@@ -44,6 +47,10 @@ void MoneyManager::SetLabel(float shown) {
 
 void MoneyManager::Save() {
   engine::SaveStore::Main().SetFloat(MoneySavekey, _money);
+}
+
+void MoneyManager::SaveCollected() {
+  engine::SaveStore::Main().SetFloat(CollectedMoneySavekey, _collected);
 }
 
 bool MoneyManager::SpentMoney(float amount) {
@@ -66,7 +73,10 @@ void MoneyManager::AddMoney(float amount) {
     SetLabel(shown);
   }).OnComplete([this] { SetLabel(_money); });
   _money += amount;
+  _collected += amount;
+  // In the frame's one commit with the wallet, so a kill never splits them.
   Save();
+  SaveCollected();
 }
 
 void MoneyManager::Serialize(engine::Archive& a) {

@@ -8,6 +8,9 @@
 class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
  public:
   static constexpr const char* MoneySavekey = "MONEY_SAVEKEY";
+  // Everything ever added to the wallet, stored with it, so that a save can be checked:
+  // the wallet plus all that was paid out of it must come to this.
+  static constexpr const char* CollectedMoneySavekey = "COLLECTED_MONEY_SAVEKEY";
   // The most a loaded wallet holds: the last whole amount a float keeps exactly, so that
   // spending one unit always lowers it.
   static constexpr float kMaxMoney = 16777216.0f;
@@ -28,6 +31,10 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
     AddMoney(amount);
   }
   double earnedFromPickups() const { return _earnedFromPickups; }
+  float collectedMoney() {
+    Load();
+    return _collected;
+  }
   void Get1000() { AddMoney(1000); }
   // The label text for an amount: the money icon and the amount rounded up.
   static std::string Format(float amount);
@@ -38,10 +45,12 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
  private:
   void SetLabel(float shown);
   void Save();
+  void SaveCollected();
   // Loads on first use: a caller before Start must not overwrite the stored money.
   void Load();
 
   float _money = 0;
+  float _collected = 0;
   bool _loaded = false;
   double _earnedFromPickups = 0;  // this run
 };

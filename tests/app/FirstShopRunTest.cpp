@@ -176,6 +176,8 @@ TEST_F(FirstShopRun, ANewGamePlaysThroughTheFirstFourSteps) {
   EXPECT_TRUE(Station(r, "RoseTap2").value("canBuy", false)) << "the fifth step is for sale";
   EXPECT_FALSE(Station(r, "WrapDesk").value("canBuy", true));
   EXPECT_DOUBLE_EQ(Worth(r), 35);
+  EXPECT_EQ(r["ledger"].value("collected", -1.0), 35) << r["ledger"].dump();
+  EXPECT_EQ(r["ledger"].value("balance", -1.0), 0) << r["ledger"].dump();
   EXPECT_EQ(r["sales"].value("count", -1), 0);
   EXPECT_EQ(r["log"].value("errors", -1), 0);
   json again = Check();

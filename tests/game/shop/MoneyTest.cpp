@@ -120,6 +120,28 @@ TEST_F(WalletTest, UnsoundAmountsChangeNothing) {
   EXPECT_EQ(Label(wallet), "<sprite=0>10");
 }
 
+// What was ever added to the wallet is kept beside it, so a save can show that nothing paid
+// out was lost: spending leaves it, every sound addition raises it, a restart keeps it. A
+// save from before it was kept starts it at the wallet.
+TEST_F(WalletTest, EveryAdditionIsCountedAsCollectedAndStoredWithTheWallet) {
+  StoreMoney(10);
+  MoneyManager* wallet = Wallet();
+  Frames(1);
+  EXPECT_FLOAT_EQ(wallet->collectedMoney(), 10);
+  wallet->AddMoney(50);
+  EXPECT_TRUE(wallet->SpentMoney(20));
+  wallet->AddMoney(-4);
+  wallet->AddMoney(INFINITY);
+  Frames(1);
+  EXPECT_FLOAT_EQ(wallet->collectedMoney(), 60);
+  EXPECT_FLOAT_EQ(engine::SaveStore::Main().GetFloat(MoneyManager::CollectedMoneySavekey), 60);
+  NewWorld();
+  wallet = Wallet();
+  Frames(1);
+  EXPECT_FLOAT_EQ(wallet->Money(), 40);
+  EXPECT_FLOAT_EQ(wallet->collectedMoney(), 60);
+}
+
 // Tampered stored money: NaN (kept as NULL) made every price affordable, 1e308 loads as
 // infinity, a debt or an amount past a float's whole numbers never went down by one unit.
 TEST_F(WalletTest, TamperedStoredMoneyLoadsIntoItsRangeWithAWarningNamingTheKey) {

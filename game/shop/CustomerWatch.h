@@ -1,0 +1,48 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "game/core/CustomerState.h"
+
+class Customer;
+
+// Watches the customers of a run, so its account can tell whether any of them is stuck:
+// every few seconds of game time each one's place and state are compared with the last
+// look, and the time since it last moved or changed state is kept. Customers queuing at a
+// desk stand still by design; anyone else standing still for minutes is stuck.
+class CustomerWatch : public engine::WorldSystem {
+ public:
+  static constexpr double kLookEvery = 5;     // game seconds between looks
+  static constexpr double kStuckAfter = 300;  // standing still this long, not queuing
+
+  explicit CustomerWatch(engine::World&);
+  // After the frame's destroys, so a customer who left this frame is not counted in the shop.
+  void EndFrame(engine::World& world) override;
+  void OnSceneUnload(engine::World&) override { watched_.clear(); }
+
+  // The customers in the shops now: how many walk, take goods, queue, and are stuck; and
+  // how many the shops made that are neither gone nor found in the scene.
+  struct Account {
+    int inShops = 0, walking = 0, taking = 0, queued = 0, stuck = 0;
+    double longestStillSeconds = 0, longestQueuedSeconds = 0;
+    long long unaccounted = 0;
+  };
+  Account Report(engine::World& world);
+
+ private:
+  struct Watched {
+    engine::Ref<Customer> customer;
+    glm::vec3 at{0};
+    Utils::CustomerState state{};
+    double stillSince = 0;
+    bool seen = false;
+  };
+  void Look(engine::World& world);
+  void Visit(engine::Transform* t, double now);
+
+  std::vector<Watched> watched_;
+  double nextLook_ = 0;
+};

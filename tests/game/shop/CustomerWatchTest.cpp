@@ -1,0 +1,48 @@
+#include "engine/routine/Routine.h"
+#include "game/shop/CustomerWatch.h"
+#include "tests/support/CustomerFixture.h"
+
+namespace {
+
+class CustomerWatchTest : public test::CustomerFixture {};
+
+// One customer queues at the desk, another waits at an empty vitrine: after five minutes
+// the queuing one is fine and the other is stuck; once the first is paid and gone, the
+// shop holds exactly the customers it made and has not lost.
+TEST_F(CustomerWatchTest, TellsQueuingFromStuckAndCountsEveryCustomerMade) {
+  ObjectVitrine* roses = Stocked("roses", {-5, 0, 4}, rose, 1);
+  ObjectVitrine* tulips = Stocked("tulips", {5, 0, 5}, tulip, 0);
+  CassaObject* cassa = Desk("cassa", {5, 0, -2});
+  Open({roses, tulips, cassa});
+  CustomerWatch& watch = w().System<CustomerWatch>();
+  Customer* queuing = Walker({0, 0, -8}, Order({{rose, 1}}));
+  Customer* waiting = Walker({2, 0, -8}, Order({{tulip, 1}}));
+  shop->customersCreated = 2;  // as the generator counts them
+  ASSERT_TRUE(Until([&] { return Queued(queuing); }));
+
+  CustomerWatch::Account early = watch.Report(w());
+  EXPECT_EQ(early.inShops, 2);
+  EXPECT_EQ(early.queued, 1);
+  EXPECT_EQ(early.stuck, 0);
+  EXPECT_EQ(early.unaccounted, 0);
+
+  Seconds(CustomerWatch::kStuckAfter + 2 * CustomerWatch::kLookEvery);
+  CustomerWatch::Account late = watch.Report(w());
+  EXPECT_EQ(late.queued, 1) << "a customer in line waits as long as it takes";
+  EXPECT_EQ(late.taking, 1);
+  EXPECT_EQ(late.stuck, 1) << "standing at an empty vitrine for minutes";
+  EXPECT_GE(late.longestStillSeconds, CustomerWatch::kStuckAfter);
+  EXPECT_GE(late.longestQueuedSeconds, CustomerWatch::kStuckAfter);
+
+  engine::Ref<Customer> alive(queuing);
+  engine::StartRoutine(queuing, queuing->CheckCustomerExitState());  // paid at the desk
+  ASSERT_TRUE(Until([&] { return !alive; }));
+  Frames(1);
+  CustomerWatch::Account after = watch.Report(w());
+  EXPECT_EQ(after.inShops, 1);
+  EXPECT_EQ(after.queued, 0);
+  EXPECT_EQ(after.unaccounted, 0) << "one gone, one in the shop";
+  EXPECT_TRUE(waiting->state() == Utils::CustomerState::TakeProducts);
+}
+
+}  // namespace
