@@ -31,6 +31,7 @@ void MoneyManager::Load() {
   if (_money != stored)
     engine::Log::Warning(engine::Str("save: key \"", MoneySavekey, "\" holds ", stored,
                                      ", outside 0..", kMaxMoney, "; loaded as ", _money));
+  _loadedMoney = _money;
 }
 
 void MoneyManager::Start() {
@@ -46,11 +47,12 @@ void MoneyManager::Save() {
   engine::SaveStore::Main().SetFloat(MoneySavekey, _money);
 }
 
-bool MoneyManager::SpentMoney(float amount) {
+bool MoneyManager::SpentMoney(float amount, Spending what) {
   Load();
   // A negative or NaN amount would add money or spoil the stored value.
   if (!(amount >= 0) || amount > _money) return false;
   _money -= amount;
+  if (what >= Spending::Station && what < Spending::Count) _spent[static_cast<int>(what)] += amount;
   SetLabel(_money);
   Save();
   return true;
@@ -66,6 +68,7 @@ void MoneyManager::AddMoney(float amount) {
     SetLabel(shown);
   }).OnComplete([this] { SetLabel(_money); });
   _money += amount;
+  _added += amount;
   Save();
 }
 
