@@ -21,9 +21,11 @@
 #include "game/player/SimpleJoystick.h"
 #include "game/shop/CassaObject.h"
 #include "game/shop/CustomerWatch.h"
+#include "game/shop/GoodsLedger.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
+#include "game/staff/WorkerBehaviour.h"
 #include "game/stations/MagazineObjects.h"
 
 using nlohmann::json;
@@ -61,6 +63,52 @@ json DeskReport(engine::World& world) {
     }
   }
   return {{"desks", desks}, {"sales", {{"count", sales}, {"moneyDropped", dropped}}}};
+}
+
+// Where every item came from and where it is or went; the account balances at 0.
+json GoodsReport(engine::World& world) {
+  const GoodsLedger& l = GoodsLedger::Of(world);
+  const GoodsLedger::Census c = GoodsLedger::Count(world);
+  return {{"grown", l.grown}, {"restored", l.restored}, {"made", l.made},
+          {"consumed", l.consumed}, {"sold", l.sold}, {"exported", l.exported},
+          {"thrown", l.thrown}, {"discarded", l.discarded},
+          {"onBeds", c.beds}, {"carried", c.carried}, {"onVitrines", c.vitrines},
+          {"inMachines", c.machines}, {"inExportMachine", c.exportMachine},
+          {"withCustomers", c.customers}, {"inBouquets", c.bouquets},
+          {"elsewhere", c.elsewhere}, {"balance", l.Expected() - c.total()}};
+}
+
+// The wallet's account of the run, and the pickups' (laid out = landed + still lying).
+json MoneyReport(engine::World& world, MoneyManager* wallet) {
+  const GoodsLedger& l = GoodsLedger::Of(world);
+  const long long lying = GoodsLedger::Count(world).moneyLying;
+  json r = {{"pickupsMade", l.moneyMade}, {"pickupsCredited", l.moneyCredited},
+            {"pickupsLying", lying}, {"pickupsBalance", l.moneyMade - l.moneyCredited - lying}};
+  if (!wallet) return r;
+  using S = MoneyManager::Spending;
+  const double stations = wallet->spentThisRun(S::Station), hires = wallet->spentThisRun(S::Hire),
+               upgrades = wallet->spentThisRun(S::Upgrade),
+               automations = wallet->spentThisRun(S::Automation);
+  r.update({{"loaded", wallet->loadedMoney()}, {"collected", wallet->addedThisRun()},
+            {"spentOnStations", stations}, {"spentOnHires", hires},
+            {"spentOnUpgrades", upgrades}, {"spentOnAutomations", automations},
+            {"wallet", wallet->Money()},
+            {"balance", wallet->loadedMoney() + wallet->addedThisRun() - wallet->Money() -
+                            stations - hires - upgrades - automations}});
+  return r;
+}
+
+json WorkersReport(engine::World& world) {
+  json workers = json::array();
+  for (WorkerBehaviour* w : world.FindObjectsOfType<WorkerBehaviour>(true)) {
+    const engine::Transform* post = w->transform()->parent();
+    workers.push_back({{"worker", (post ? post : w->transform())->gameObject()->Path()},
+                       {"hired", w->hired()}, {"pickups", w->pickups()},
+                       {"deliveries", w->deliveries()}, {"arrivals", w->arrivals()},
+                       {"carrying", w->ObjectsCountInHand()},
+                       {"waitingForTarget", w->waitingForTarget()}});
+  }
+  return workers;
 }
 
 }  // namespace
@@ -133,6 +181,9 @@ json Snapshot(engine::World& world) {
                       {"longestQueuedSeconds", a.longestQueuedSeconds},
                       {"unaccounted", a.unaccounted}};
   }
+  r["goods"] = GoodsReport(world);
+  r["moneyAccount"] = MoneyReport(world, wallet);
+  r["workers"] = WorkersReport(world);
 
   r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning)},
               {"errors", engine::Log::Count(engine::LogLevel::Error)}};
@@ -248,6 +299,35 @@ void Print(const json& r) {
         num(ledger.value("paidIntoPads", json())), num(ledger.value("stationsBought", json())),
         num(ledger.value("hires", json())), num(ledger.value("upgrades", json())),
         num(ledger.value("automations", json())), num(ledger.value("balance", json())));
+  const json items = r.value("goods", json::object());
+  if (items.is_object() && items.contains("balance"))
+    std::printf("  goods: %lld grown, %lld sold, %lld exported, %lld thrown away; %lld on beds, "
+                "%lld carried, %lld on vitrines, %lld with customers; balance %lld\n",
+                items.value("grown", 0LL), items.value("sold", 0LL), items.value("exported", 0LL),
+                items.value("thrown", 0LL), items.value("onBeds", 0LL), items.value("carried", 0LL),
+                items.value("onVitrines", 0LL), items.value("withCustomers", 0LL),
+                items.value("balance", 0LL));
+  const json account = r.value("moneyAccount", json::object());
+  if (account.is_object() && account.contains("balance"))
+    std::printf("  money account: %.0f loaded + %.0f collected - %.0f spent = %.0f in the wallet; "
+                "balance %.0f; pickups balance %lld\n",
+                num(account.value("loaded", json())), num(account.value("collected", json())),
+                num(account.value("spentOnStations", json())) +
+                    num(account.value("spentOnHires", json())) +
+                    num(account.value("spentOnUpgrades", json())) +
+                    num(account.value("spentOnAutomations", json())),
+                num(account.value("wallet", json())), num(account.value("balance", json())),
+                account.value("pickupsBalance", 0LL));
+  std::vector<std::string> crew;
+  const json& workerList =
+      r.contains("workers") && r["workers"].is_array() ? r["workers"] : noList;
+  for (const json& w : workerList) {
+    if (!w.is_object() || !w.value("hired", false)) continue;
+    std::string name = w.value("worker", std::string("?"));
+    name = name.substr(name.find_last_of('/') + 1);
+    crew.push_back(name + " " + std::to_string(w.value("deliveries", 0LL)));
+  }
+  if (!crew.empty()) std::printf("  worker deliveries: %s\n", list(crew).c_str());
   const json log = r.value("log", json::object());
   std::printf("  log: %d warnings, %d errors\n", log.value("warnings", 0), log.value("errors", 0));
   const json f = r.value("frames", json::object());

@@ -17,6 +17,7 @@
 #include "game/player/PlayerController.h"
 #include "game/shop/Bouquet.h"
 #include "game/shop/DeskCustomer.h"
+#include "game/shop/GoodsLedger.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/Money.h"
 #include "game/shop/MoneyGrid.h"
@@ -203,6 +204,7 @@ Money* CassaObject::Spawn(DeskCustomer* customer) {
     pickup->transform()->SetPosition(slot);
   }
   _moneyQueue.emplace_back(pickup);
+  GoodsLedger::Of(world()).moneyMade += pickup->moneyMultiplier;
   return pickup;
 }
 
@@ -285,7 +287,10 @@ engine::Routine CassaObject::WrapProcess() {
     }
     if (!customer) {
       // Its goods went with it; an empty bouquet is not left on the counter.
-      if (bouquet) world().Destroy(bouquet->gameObject());
+      if (bouquet) {
+        GoodsLedger::Of(world()).discarded += GoodsLedger::ItemsUnder(bouquet->transform());
+        world().Destroy(bouquet->gameObject());
+      }
       continue;
     }
     customer->SetBouquetObject(bouquet.Get(), false);

@@ -10,6 +10,7 @@
 #include "game/shop/Bouquet.h"
 #include "game/shop/CassaObject.h"
 #include "game/shop/CustomerQueueLine.h"
+#include "game/shop/GoodsLedger.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
 #include "game/stations/MagazineObjects.h"
@@ -366,8 +367,9 @@ void Customer::Remove() {
 
 void Customer::OnDestroy() {
   // Destroyed before reaching the exit (a shop reset, a scene change): its place in the
-  // shop is freed all the same, and its bubble goes with it.
+  // shop is freed all the same, and its bubble goes with it. Its goods leave with it.
   Remove();
+  GoodsLedger::Of(world()).sold += GoodsLedger::ItemsUnder(transform());
   if (TargetOrderUI* bubble = _ui.Get()) world().Destroy(bubble->gameObject());
 }
 

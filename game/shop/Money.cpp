@@ -9,6 +9,7 @@
 #include "game/feedback/Floater.h"
 #include "game/feedback/VibrationController.h"
 #include "game/player/PlayerController.h"
+#include "game/shop/GoodsLedger.h"
 #include "game/shop/MoneyManager.h"
 
 MEADOW_COMPONENT(Money);
@@ -70,8 +71,10 @@ void Money::Animate() {
 void Money::Credit() {
   _expiredSeconds = 0;
   _progress = 0;
-  if (auto* wallet = MoneyManager::Instance())
+  if (auto* wallet = MoneyManager::Instance()) {
     wallet->AddPickupMoney(static_cast<float>(moneyMultiplier));
+    GoodsLedger::Of(world()).moneyCredited += moneyMultiplier;
+  }
   world().Destroy(gameObject());
 }
 

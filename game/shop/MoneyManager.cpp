@@ -34,6 +34,7 @@ void MoneyManager::Load() {
   // A save from before the figure was kept starts it at the wallet, as a new game would.
   const float collected = engine::SaveStore::Main().GetFloat(CollectedMoneySavekey, _money);
   _collected = std::isfinite(collected) && collected >= 0 ? collected : _money;
+  _loadedMoney = _money;
 }
 
 void MoneyManager::Start() {
@@ -53,11 +54,12 @@ void MoneyManager::SaveCollected() {
   engine::SaveStore::Main().SetFloat(CollectedMoneySavekey, _collected);
 }
 
-bool MoneyManager::SpentMoney(float amount) {
+bool MoneyManager::SpentMoney(float amount, Spending what) {
   Load();
   // A negative or NaN amount would add money or spoil the stored value.
   if (!(amount >= 0) || amount > _money) return false;
   _money -= amount;
+  if (what >= Spending::Station && what < Spending::Count) _spent[static_cast<int>(what)] += amount;
   SetLabel(_money);
   Save();
   return true;
@@ -75,6 +77,7 @@ void MoneyManager::AddMoney(float amount) {
   _money += amount;
   _collected += amount;
   // In the frame's one commit with the wallet, so a kill never splits them.
+  _added += amount;
   Save();
   SaveCollected();
 }

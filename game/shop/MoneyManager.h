@@ -15,6 +15,9 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
   // spending one unit always lowers it.
   static constexpr float kMaxMoney = 16777216.0f;
 
+  // What a payment bought, for the run's account of the money.
+  enum class Spending { Station, Hire, Upgrade, Automation, Count };
+
   engine::Ref<engine::Text> moneyLable;
 
   float Money() {
@@ -22,7 +25,7 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
     return _money;
   }
   bool HasEnoughtMoney(float amount) { return amount <= Money(); }
-  bool SpentMoney(float amount);
+  bool SpentMoney(float amount, Spending what = Spending::Station);
   // Adds at once; only the label counts up over 0.5 s. A negative amount is refused.
   void AddMoney(float amount);
   // A money pickup reached the player: added like any money, and counted for the report.
@@ -35,6 +38,14 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
     Load();
     return _collected;
   }
+  // This run: the wallet as loaded, everything added to it, and what was paid per kind.
+  // The wallet now is always loaded + added - the payments.
+  double loadedMoney() {
+    Load();
+    return _loadedMoney;
+  }
+  double addedThisRun() const { return _added; }
+  double spentThisRun(Spending what) const { return _spent[static_cast<int>(what)]; }
   void Get1000() { AddMoney(1000); }
   // The label text for an amount: the money icon and the amount rounded up.
   static std::string Format(float amount);
@@ -53,4 +64,7 @@ class MoneyManager : public Project::Internal::Singleton<MoneyManager> {
   float _collected = 0;
   bool _loaded = false;
   double _earnedFromPickups = 0;  // this run
+  double _loadedMoney = 0;
+  double _added = 0;
+  double _spent[static_cast<int>(Spending::Count)] = {};
 };

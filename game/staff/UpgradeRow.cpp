@@ -118,9 +118,11 @@ void UpgradeRow::ShowAddButton(float price) {
   if (rewardedButton) rewardedButton->gameObject()->SetActive(true);
 }
 
-std::string UpgradeRow::Pay(float price, bool fromAd) const {
+std::string UpgradeRow::Pay(float price, bool fromAd, bool hire) const {
   MoneyManager* wallet = _moneyManager();
-  if (wallet && wallet->SpentMoney(price)) return "cash";
+  if (wallet && wallet->SpentMoney(price, hire ? MoneyManager::Spending::Hire
+                                               : MoneyManager::Spending::Upgrade))
+    return "cash";
   return fromAd ? "ads" : "";
 }
 
@@ -136,7 +138,7 @@ void UpgradeRow::BuyUpgrade(bool fromAd) {
   // Only a hired worker is upgraded, and never past its last level.
   if (!d || !Hired() || d->currentUpgrades >= d->maximumUpgrades) return;
   const float price = UpgradePrice();
-  const std::string source = Pay(price, fromAd);
+  const std::string source = Pay(price, fromAd, false);
   if (source.empty()) return;
   lastPlacement = ADSManager::UPGRADE_WORKER;
   d->Upgrade();
@@ -153,7 +155,7 @@ void UpgradeRow::HireWorker(bool fromAd) {
   MagazineObjects* post = _data.workerObject.Get();
   // A post hired already (or not for sale) takes no money.
   if (!d || !post || post->IsBought() || !post->CanBuy()) return;
-  const std::string source = Pay(d->hirePrice, fromAd);
+  const std::string source = Pay(d->hirePrice, fromAd, true);
   if (source.empty()) return;
   lastPlacement = ADSManager::HIRE_WORKER;
   post->OnBuy();

@@ -59,7 +59,7 @@ class UpgradeRow : public engine::Component {
   float UpgradePrice() const;
   void ShowUpgradePrice(float price);
   // Money first; without enough, free only when an ad paid. Empty: nothing is bought.
-  std::string Pay(float price, bool fromAd) const;
+  std::string Pay(float price, bool fromAd, bool hire) const;
   void Celebrate(const std::string& item, const std::string& source) const;
 
   UpgradesUI::UpgradesData _data;

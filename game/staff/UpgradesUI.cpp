@@ -233,7 +233,7 @@ void UpgradesUI::BuyPompAutomation(int index) {
   lastPompIndex = index;
   if (Flag(saves, index)) return;
   MoneyManager* wallet = MoneyManager::Instance();
-  if (wallet && wallet->SpentMoney(offer->price)) {
+  if (wallet && wallet->SpentMoney(offer->price, MoneyManager::Spending::Automation)) {
     offer->OnBuyUpgrade();
     SetFlag(saves, index);
     UpdatePompStructure();

@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/feedback/VibrationController.h"
 #include "game/player/PlayerController.h"
+#include "game/shop/GoodsLedger.h"
 #include "game/shop/Magazines.h"
 #include "game/shop/Money.h"
 #include "game/shop/MoneyCollector.h"
@@ -137,6 +138,7 @@ Money* ExportMachineObject::NewMoney(const glm::vec3& at) {
   money->Initialize(false, false, Cost());
   _moneyList.emplace_back(money);
   _moneyCreated += Cost();
+  GoodsLedger::Of(world()).moneyMade += Cost();
   return money;
 }
 
@@ -145,6 +147,7 @@ void ExportMachineObject::SpawnMoney() {
     if (!item) continue;
     --_currentCount;
     ++_itemsExported;
+    ++GoodsLedger::Of(world()).exported;
     if (Money* money = NewMoney(item->transform()->position()))
       if (objectToMove) money->transform()->SetParent(objectToMove->transform(), true);
     world().Destroy(item->gameObject());
@@ -173,6 +176,7 @@ void ExportMachineObject::SortMoney() {
 void ExportMachineObject::SpawnInitialResources() {
   _vitrineObjects = SpawnAtSlots(objectToGenerate.Get(), _currentCount,
                                  objectToMove ? objectToMove->transform() : transform());
+  GoodsLedger::Of(world()).restored += static_cast<long long>(_vitrineObjects.size());
 }
 
 void ExportMachineObject::StorePile() {

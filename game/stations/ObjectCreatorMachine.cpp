@@ -8,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/FillText.h"
 #include "game/player/PlayerController.h"
+#include "game/shop/GoodsLedger.h"
 #include "game/shop/Magazines.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/stations/ZoneTrigger.h"
@@ -173,7 +174,10 @@ void ObjectCreatorMachine::InstantiateObject(engine::Ref<CollectableObject> inpu
     const glm::vec3 at = inputObject ? inputObject->transform()->position()
                          : objectMakePosition ? objectMakePosition->position()
                                               : transform()->position();
-    if (inputObject) world().Destroy(inputObject->gameObject());
+    if (inputObject) {
+      world().Destroy(inputObject->gameObject());
+      ++GoodsLedger::Of(world()).consumed;
+    }
     engine::GameObject* copy =
         generatedObjectPrefab
             ? world().Instantiate(generatedObjectPrefab->gameObject(), at, glm::quat(1, 0, 0, 0))
@@ -184,6 +188,7 @@ void ObjectCreatorMachine::InstantiateObject(engine::Ref<CollectableObject> inpu
       return;
     }
     ++_productsMade;
+    ++GoodsLedger::Of(world()).made;
     product->RotateToBaseValue();
     product->transform()->SetParent(transform(), true);
     Compact(_generatedObjects);

@@ -8,7 +8,9 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/FillText.h"
 #include "game/player/PlayerController.h"
+#include "game/shop/GoodsLedger.h"
 #include "game/staff/WorkerBehaviour.h"
+#include "game/stations/PompObject.h"
 #include "game/stations/ZoneTrigger.h"
 #include "game/ui/Tutorial.h"
 
@@ -21,7 +23,10 @@ void ObjectGenerator::Initialize(bool bought, bool canBuy, int moneyAdded,
     // The slots start afresh: items of an earlier set-up would otherwise stay on the bed
     // for good, shown but never handed out nor counted.
     for (auto& item : _spawnedObjectsList)
-      if (item) world().Destroy(item->gameObject());
+      if (item) {
+        world().Destroy(item->gameObject());
+        ++GoodsLedger::Of(world()).discarded;
+      }
     _spawnedObjectsList.assign(static_cast<size_t>(std::max(0, objectsCount)), {});
     if (automaticGrowing) {
       GrowRoutine.Stop();  // a repeated Initialize never runs two growth loops
@@ -102,6 +107,9 @@ void ObjectGenerator::GiveResourceToCarrier() {
   CollectableObject* item = _spawnedObjectsList[static_cast<size_t>(slot)].Get();
   if (WorkerBehaviour* worker = _workerBehaviour.Get()) {
     if (!worker->CheckBeforeTakeResource(item->Settings()) || !worker->CanTake()) return;
+    // A placer passing another bed (an automatic one, or another pump's) leaves it alone:
+    // it stocks only its own good, and would carry the other's where none is taken.
+    if (worker->pomp && !worker->pomp->Waters(this)) return;
     EmptySlot(slot);
     if (!worker->TakeResource(item, item->transform()->localScale())) RefillSlot(slot, item);
     return;
@@ -122,6 +130,7 @@ void ObjectGenerator::SpawnObject(int index) {
   if (_spawnedObjectsList[static_cast<size_t>(index)] || !objectToSpawn) return;
   CollectableObject* item = SpawnAtSlot(*objectToSpawn, static_cast<size_t>(index));
   if (!item) return;
+  ++GoodsLedger::Of(world()).grown;
   engine::Transform* copy = item->transform();
   const glm::vec3 target = copy->localScale();
   copy->SetLocalScale(glm::vec3(0));

@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/FillText.h"
 #include "game/player/PlayerController.h"
+#include "game/shop/GoodsLedger.h"
 #include "game/shop/Magazines.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/stations/ZoneTrigger.h"
@@ -42,7 +43,10 @@ void ObjectVitrine::Initialize(bool bought, bool canBuy, int moneyAdded, int cur
   if (_vitrineObjects.empty()) SpawnInitialResources();
   if (!bought) {
     for (auto& item : _vitrineObjects)
-      if (item) world().Destroy(item->gameObject());
+      if (item) {
+        world().Destroy(item->gameObject());
+        ++GoodsLedger::Of(world()).discarded;
+      }
     _vitrineObjects.clear();
   }
   gettingResourcesProcess.Stop();
@@ -114,6 +118,9 @@ engine::Routine ObjectVitrine::GetResourcesFromPlayerWithDelay(
         forPlayer ? TakeFromCarrier(controller.Get(), nullptr, objectToView)
                   : TakeFromCarrier(nullptr, worker.Get(), objectToView);
     if (!item) {
+      // A worker with goods in hand but none of ours would wait here for ever: it goes on
+      // to the vitrine of what it carries.
+      if (!forPlayer && worker && worker->ObjectsCountInHand() > 0) worker->FindNextTarget();
       co_await engine::NextFrame{};
       co_return;
     }
@@ -149,6 +156,7 @@ CollectableObject* ObjectVitrine::GiveResource() {
 
 void ObjectVitrine::SpawnInitialResources() {
   _vitrineObjects = SpawnAtSlots(objectToGenerate.Get(), _currentCount, transform());
+  GoodsLedger::Of(world()).restored += static_cast<long long>(_vitrineObjects.size());
 }
 
 void ObjectVitrine::Serialize(engine::Archive& a) {

@@ -140,6 +140,14 @@ engine::Transform* PompObject::FindGrowdFlower() const {
   return nullptr;
 }
 
+bool PompObject::Waters(const ObjectGenerator* bed) const {
+  for (const auto& tap : wateringTaps)
+    if (tap)
+      for (const auto& flower : tap->flowers)
+        if (flower.Get() == bed) return true;
+  return false;
+}
+
 void PompObject::PlaySound() {
   if (_playVibration) AudioManager::Play(kPompSound);
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/stations/MagazineObjects.h"
 
+class ObjectGenerator;
 class WateringTapObject;
 class WorkerBehaviour;
 
@@ -30,6 +31,8 @@ class PompObject : public MagazineObjects {
   void SetGlobalWorker(WorkerBehaviour* worker);
   // Where the watering worker picks up a grown item next, or nullptr.
   engine::Transform* FindGrowdFlower() const;
+  // The bed is one of this pump's taps' beds (its placer harvests no other).
+  bool Waters(const ObjectGenerator* bed) const;
   // The pump's sound, only while the player stands at it.
   void PlaySound();
 

@@ -5,6 +5,7 @@
 #include "engine/serialize/Archive.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/PlayerController.h"
+#include "game/shop/GoodsLedger.h"
 
 MEADOW_COMPONENT(TrashBin);
 
@@ -33,6 +34,7 @@ engine::Routine TrashBin::DestroyResourcesFromPlayer(engine::Ref<PlayerControlle
     CollectableObject* item = controller->GiveResource();
     if (!item) co_return;
     world().Destroy(item->gameObject());
+    ++GoodsLedger::Of(world()).thrown;
     count = controller->ObjectsCountInHand();
     co_await engine::WaitForSeconds{destroyTime};
   }

@@ -37,6 +37,9 @@
 #include "game/staff/PompUpgrade.h"
 #include "game/staff/UpgradeSaves.h"
 #include "game/staff/UpgradesUI.h"
+#include "game/staff/WorkerBehaviour.h"
+#include "game/staff/WorkerObject.h"
+#include "game/player/CharacterData.h"
 #include "game/stations/ExportMachineObject.h"
 #include "game/stations/ObjectGenerator.h"
 #include "game/stations/PompObject.h"
@@ -226,6 +229,35 @@ TEST_F(MainScene, TheStaffButtonOpensTheWindowAndThePumpsTabAutomatesTheRosePump
   Tap("UI/Upgrades/Window/Close");
   world.Step(0.6f);
   EXPECT_FALSE(window->IsOpen());
+}
+
+// Once the fifth step is open the staff window lists the cashier for hire at 60; a tap on
+// its hire button pays and puts the cashier to work. The other posts wait for their steps.
+TEST_F(MainScene, TheStaffWindowHiresTheCashierOnceItsStepIsOpen) {
+  for (const char* path : {"FlowerMarket/RosePump", "FlowerMarket/RoseTap",
+                           "FlowerMarket/RoseVitrine", "FlowerMarket/CashDesk"}) {
+    world.Find(path)->GetComponent<MagazineObjects>()->OnBuy();
+    world.Step(0.1f);
+  }
+  auto* cashier = world.Find("FlowerMarket/CashierPost")->GetComponent<WorkerObject>();
+  ASSERT_TRUE(cashier->CanBuy());
+  EXPECT_FALSE(world.Find("FlowerMarket/RosePlacerPost")->GetComponent<WorkerObject>()->CanBuy());
+  auto* window = world.FindObjectOfType<UpgradesUI>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(window->WorkerDataOf(cashier), nullptr) << "the window knows the post";
+  MoneyManager::Instance()->AddMoney(100);
+  Tap("UI/UpgradesButton");
+  world.Step(0.6f);
+  const std::string row = "UI/Upgrades/Window/WorkersPanel/Scroll/Content/RowTemplate(Clone)";
+  engine::GameObject* shown = world.Find(row);
+  ASSERT_NE(shown, nullptr) << "a row for the cashier";
+  EXPECT_EQ(world.Find(row + "/Name")->GetComponent<engine::Text>()->text, "Cashier");
+  Tap((row + "/HireButton").c_str());
+  EXPECT_TRUE(cashier->IsBought());
+  EXPECT_FLOAT_EQ(MoneyManager::Instance()->Money(), 40);
+  world.Step(1.0f);
+  EXPECT_TRUE(cashier->GetWorker()->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(cashier->GetWorker()->hired());
 }
 
 // A finger pulled far out drags the joystick's base after it within a fraction of a second.
@@ -438,15 +470,19 @@ TEST_F(MainScene, TheFirstShopOpensStepByStepAtItsPrices) {
       {{"FlowerMarket/RoseTap", 5}},
       {{"FlowerMarket/RoseVitrine", 10}},
       {{"FlowerMarket/CashDesk", 15}},
-      {{"FlowerMarket/RoseTap2", 30}},
+      {{"FlowerMarket/RoseTap2", 30}, {"FlowerMarket/CashierPost", 60}},
       {{"FlowerMarket/Garden/ChamomilePump", 40},
        {"FlowerMarket/Garden/ChamomileTap", 40},
-       {"FlowerMarket/Garden/ChamomileVitrine", 50}},
+       {"FlowerMarket/Garden/ChamomileVitrine", 50},
+       {"FlowerMarket/RosePlacerPost", 90}},
       {{"FlowerMarket/Garden/TulipBed", 60},
        {"FlowerMarket/Garden/TulipVitrine", 70},
        {"FlowerMarket/WrapDesk", 90}},
-      {{"FlowerMarket/Garden/HoneyZone", 100}, {"FlowerMarket/Garden/ExportMachine", 120}},
-      {{"FlowerMarket/GiftShopDoor", 400}},
+      {{"FlowerMarket/Garden/HoneyZone", 100},
+       {"FlowerMarket/Garden/ExportMachine", 120},
+       {"FlowerMarket/WrapperPost", 120},
+       {"FlowerMarket/ChamomilePlacerPost", 120}},
+      {{"FlowerMarket/GiftShopDoor", 400}, {"FlowerMarket/HoneyFillerPost", 150}},
   };
   auto* progress = Progress::Instance();
   auto* registry = Magazines::Instance();
@@ -465,7 +501,9 @@ TEST_F(MainScene, TheFirstShopOpensStepByStepAtItsPrices) {
       ASSERT_NE(object, nullptr);
       MagazineObjects* station = authored[j].Get();
       ASSERT_EQ(station, object->GetComponent<MagazineObjects>());
-      EXPECT_EQ(station->price, steps[i][j].price);
+      // A worker's post is hired for its worker's price.
+      auto* post = dynamic_cast<WorkerObject*>(station);
+      EXPECT_EQ(post ? post->GetData()->hirePrice : station->price, steps[i][j].price);
       EXPECT_NE(registry->RecordOf(station), nullptr);
       EXPECT_TRUE(station->CanBuy());
     }

@@ -263,4 +263,36 @@ TEST_F(WorkerTest, WithoutATargetAWorkerWaitsAtItsPostAndTriesAgain) {
   EXPECT_TRUE(ReachesAndStops(cashier, TargetOf(desk)));
 }
 
+// A placer's way crosses an automatic bed of another good (the first shop's tulips lie on
+// the chamomile placer's way): it takes nothing there, and a worker that reaches a vitrine
+// with none of its good in hand goes on to the vitrine of what it carries.
+TEST_F(WorkerTest, APlacerTakesOnlyFromItsPumpsBedsAndNeverStallsAtAVitrineOfAnotherGood) {
+  ObjectSettings* tulip = Good("tulip");
+  PompObject* pump = Pump({0, 0, 0}, 1, 4);
+  ObjectVitrine* roses = Shelf({6, 0, 6}, rose, 8);
+  Shelf({-6, 0, 6}, tulip, 8);  // where the tulips would go
+  ObjectGenerator* tulipBed = Bed("tulips", {-6, 0, -6}, tulip, 3, false);
+  tulipBed->trigger->workerType = T::Placer;
+  Add(tulipBed, true);
+  WorkerBehaviour* worker = Hire(T::Placer, {-6, 0, -6}, 3);  // standing in the tulips' zone
+  worker->pomp = pump;
+  Open();
+  tulipBed->GrowEmptyObjects();
+  ASSERT_TRUE(Until([&] { return roses->currentCount() == 3; }, 30));
+  EXPECT_EQ(tulipBed->GetGrowdResourcesCount(), 3);
+  EXPECT_EQ(CountOf(worker, tulip), 0);
+
+  // Roses in hand at the tulip vitrine (as after a stray pick-up): on to the rose vitrine.
+  Restart();
+  ObjectVitrine* roses2 = Shelf({6, 0, 6}, rose, 8);
+  ObjectVitrine* tulips2 = Shelf({-6, 0, 6}, tulip, 8);
+  WorkerBehaviour* carrier = Hire(T::Placer, TargetOf(tulips2), 3);
+  Load(Hands(carrier), tulip, 1);
+  Load(Hands(carrier), rose, 2);
+  Open();
+  carrier->FindNextTarget();
+  EXPECT_TRUE(Until([&] { return roses2->currentCount() == 2; }, 20));
+  EXPECT_EQ(tulips2->currentCount(), 1);
+}
+
 }  // namespace
