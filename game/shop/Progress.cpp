@@ -38,7 +38,15 @@ void Progress::Initialize() {
     currentProgressIndex = std::clamp(currentProgressIndex + 1, 0, last);
     engine::Log::Info("COMPLETED! - " + std::to_string(currentProgressIndex));
   }
-  if (currentProgressIndex == 0) EnableOtherMagazines();
+  // A later step's stations are for sale from their saved records. A save written before
+  // this step existed (stations added by an update) has them neither bought nor for sale,
+  // and no purchase would ever open them: the step is opened now, as its predecessor's last
+  // purchase would have done.
+  const auto& current = CurrentStep()->objectsList;
+  const bool neverOpened = std::any_of(current.begin(), current.end(), [](const auto& s) {
+    return s && !s->IsBought() && !s->CanBuy();
+  });
+  if (currentProgressIndex == 0 || neverOpened) EnableOtherMagazines();
 }
 
 void Progress::CheckProgress() {

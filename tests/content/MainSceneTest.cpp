@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/audio/SoundBank.h"
@@ -316,6 +317,23 @@ TEST_F(MainScene, TheDesksAreWiredForASale) {
   for (const char* key :
        {"PurchaseEnd_Vibration", "WrappingEnd_Vibration", "MoneyCollect_Vibration"})
     EXPECT_NE(haptics->FindVibrationPressetByKey(key), nullptr) << key;
+}
+
+// Every money pile of the scene (cash desks, export machines) is kept under a key of its
+// own: two piles on one key would bring one pile back twice at the next start and lose the
+// other.
+TEST_F(MainScene, EveryMoneyPileIsSavedUnderAKeyOfItsOwn) {
+  std::map<std::string, std::string> owners;
+  auto claim = [&](const std::string& key, engine::Component* pile) {
+    const auto [at, fresh] = owners.emplace(key, pile->gameObject()->Path());
+    EXPECT_TRUE(fresh) << key << " is used by " << at->second << " and "
+                       << pile->gameObject()->Path();
+  };
+  for (CassaObject* desk : world.FindObjectsOfType<CassaObject>(true))
+    if (!desk->wrapper) claim(desk->moneySavekey, desk);
+  for (ExportMachineObject* machine : world.FindObjectsOfType<ExportMachineObject>(true))
+    claim(machine->moneySavekey, machine);
+  EXPECT_GE(owners.size(), 3u) << "two cash desks and the export machine at least";
 }
 
 // The shipped ads: the scene's ad units are the network's, rewarded ads fill after the load

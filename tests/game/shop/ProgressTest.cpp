@@ -64,10 +64,13 @@ TEST_F(ProgressTest, StartWorksOutTheStepFromTheSavedStates) {
     int index;
     std::vector<std::string> logged;
     std::vector<bool> forSale;
+    std::vector<bool> savedForSale = {false, false, false, false};
   } cases[] = {
       {{false, false, false, false}, 0, {}, {true, true, false, false}},
       {{true, false, false, false}, 0, {}, {false, true, false, false}},
-      {{true, true, true, false}, 2, {"COMPLETED! - 1", "COMPLETED! - 2"}, {false, false, false, false}},
+      // A later step's station is for sale from its record, not from the scan.
+      {{true, true, true, false}, 2, {"COMPLETED! - 1", "COMPLETED! - 2"}, {false, false, false, true},
+       {false, false, false, true}},
       // The last step complete: the index stays on it.
       {{true, true, true, true}, 2, {"COMPLETED! - 1", "COMPLETED! - 2", "COMPLETED! - 2"}, {false, false, false, false}},
   };
@@ -76,7 +79,7 @@ TEST_F(ProgressTest, StartWorksOutTheStepFromTheSavedStates) {
     NewWorld();
     engine::SaveStore::Main().DeleteKey(Magazines::MagazinesSaveKey);
     test::LogCapture log;
-    Build(c.bought);
+    Build(c.bought, false, c.savedForSale);
     Frames(1);
     EXPECT_EQ(progress->currentProgressIndex, c.index);
     std::vector<std::string> completed;
@@ -85,6 +88,30 @@ TEST_F(ProgressTest, StartWorksOutTheStepFromTheSavedStates) {
     EXPECT_EQ(completed, c.logged);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(s[i]->CanBuy(), c.forSale[i]) << "station " << i;
   }
+}
+
+// A save from before the last steps were added has the game past its last step, and the
+// new step's stations neither bought nor for sale: the start opens that step, as the last
+// purchase would have, or nothing could ever be bought again. A step that is partly for
+// sale keeps what was paid into it.
+TEST_F(ProgressTest, AStepThatTheSaveNeverOpenedIsOpenedAtStart) {
+  Build({true, true, true, false});
+  Frames(1);
+  EXPECT_EQ(progress->currentProgressIndex, 2);
+  EXPECT_TRUE(s[3]->CanBuy());
+  EXPECT_TRUE(registry->RecordOf(s[3])->canBuy) << "and the record says so";
+
+  // Step 2 gained a station after the save: c is for sale with 3 paid, the new one is not.
+  NewWorld();
+  engine::SaveStore::Main().DeleteKey(Magazines::MagazinesSaveKey);
+  Build({true, true, false, false}, false, {false, false, true, false});
+  registry->ActualizeMagazineData(s[2], false, true, 3, 0);
+  progress->Steps[1].objectsList.emplace_back(s[3]);
+  Frames(1);
+  EXPECT_EQ(progress->currentProgressIndex, 1);
+  EXPECT_TRUE(s[2]->CanBuy());
+  EXPECT_EQ(s[2]->addedMoney(), 3);
+  EXPECT_TRUE(s[3]->CanBuy());
 }
 
 // Buying the last missing station of a step puts the next one up for sale at once, and a
