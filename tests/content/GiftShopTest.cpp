@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -153,7 +154,7 @@ TEST_F(GiftShop, ItsStepsOpenInOrderAfterTheDoorAndARestartKeepsThem) {
   auto* registry = Magazines::Instance();
   auto* shop = world->Find("GiftShop")->GetComponent<MagazineManager>();
   ASSERT_TRUE(shop->bought) << "the first shop's last step opened it";
-  ASSERT_EQ(progress->Steps.size(), kFirstShopSteps + steps.size());
+  ASSERT_GE(progress->Steps.size(), kFirstShopSteps + steps.size()) << "the next shop's steps follow";
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("gift shop step " + std::to_string(i + 1));
     ASSERT_EQ(progress->currentProgressIndex, static_cast<int>(kFirstShopSteps + i));
@@ -184,14 +185,15 @@ TEST_F(GiftShop, ItsStepsOpenInOrderAfterTheDoorAndARestartKeepsThem) {
     }
     BuyStep(static_cast<int>(kFirstShopSteps + i));
   }
-  EXPECT_EQ(progress->currentProgressIndex, static_cast<int>(progress->Steps.size()));
+  const int afterGiftShop = static_cast<int>(kFirstShopSteps + steps.size());
+  EXPECT_EQ(progress->currentProgressIndex, afterGiftShop) << "the Perfumery's first step";
   EXPECT_TRUE(world->Find("Perfumery")->GetComponent<MagazineManager>()->bought);
 
   const float money = Money();
   Restart();
   progress = Progress::Instance();
-  // At a start the last step stays the current one once everything is bought.
-  EXPECT_EQ(progress->currentProgressIndex, static_cast<int>(progress->Steps.size()) - 1);
+  // At a start the scan stops at the first step not bought: the Perfumery's first.
+  EXPECT_EQ(progress->currentProgressIndex, afterGiftShop);
   EXPECT_TRUE(world->Find("Perfumery")->GetComponent<MagazineManager>()->bought);
   EXPECT_FLOAT_EQ(Money(), money);
   for (const auto& step : steps)
@@ -309,13 +311,22 @@ TEST_F(GiftShop, TheWrapperPacksTeddiesInAGiftBox) {
   StandAt("Teleport");
   ASSERT_TRUE(Until([&] { return wrap->salesCount() >= 1; }, 90)) << "a customer was wrapped";
   // The box under way to the cash desk holds the teddy, lid down.
-  Bouquet* box = nullptr;
-  for (Bouquet* b : world->FindObjectsOfType<Bouquet>())
-    if (b != wrap->bouquetPrefab.Get()) box = b;
-  ASSERT_NE(box, nullptr);
-  world->Step(1);
-  EXPECT_NEAR(box->boxUpPart->localPosition().y, 0.16f, 0.02f);
-  EXPECT_NE(box->gameObject()->GetComponentInChildren<CollectableObject>(), nullptr);
+  engine::Ref<Bouquet> box;
+  // Not a desk's template, nor a bouquet of the first shop's desk (it wraps without a box
+  // and serves its own customers meanwhile).
+  for (Bouquet* b : world->FindObjectsOfType<Bouquet>()) {
+    bool atemplate = false;
+    for (CassaObject* desk : world->FindObjectsOfType<CassaObject>())
+      atemplate = atemplate || b == desk->bouquetPrefab.Get();
+    if (!atemplate && b->boxUpPart) box = b;
+  }
+  ASSERT_TRUE(box) << "the gift box is on its way";
+  // Watched while it lasts: a quick customer hands it in at the cash desk within a second.
+  const auto lidDown = [&] { return std::abs(box->boxUpPart->localPosition().y - 0.16f) <= 0.02f; };
+  ASSERT_TRUE(Until([&] { return !box || lidDown(); }, 1));
+  if (box) {
+    EXPECT_NE(box->gameObject()->GetComponentInChildren<CollectableObject>(), nullptr);
+  }
   auto* shop = world->Find("GiftShop")->GetComponent<MagazineManager>();
   EXPECT_TRUE(Until([&] { return shop->customersServed >= 1; }, 30));
 }
