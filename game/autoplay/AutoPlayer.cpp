@@ -426,6 +426,12 @@ bool AutoPlayer::DecideWork() {
     WalkTo(Goal::Deliver, shelf->at, 0.25f);
     return true;
   }
+  // Goods no shelf of this shop takes (brought from another shop, or picked up on the way
+  // before their shelf was bought), or full hands that nothing takes now: to the bin.
+  if (s.carried > 0 && !s.trash.empty() && (!wanted || s.carried >= s.capacity)) {
+    WalkTo(Goal::Trash, s.trash.front(), 0.25f);
+    return true;
+  }
   // The pump, while its beds are not all in bloom and their good is wanted.
   for (const SeenWorld::Pump& p : s.pumps)
     if (p.shop == s.shop && !p.automated && p.thirsty && ShelfRoom(p.good, true) > 0) {
@@ -433,12 +439,6 @@ bool AutoPlayer::DecideWork() {
       return true;
     }
   if (GoForMoney(false)) return true;
-  // Goods no shelf of this shop takes (brought from another shop, or picked up on the way
-  // before their shelf was bought): to the bin.
-  if (s.carried > 0 && !wanted && !s.trash.empty()) {
-    WalkTo(Goal::Trash, s.trash.front(), 0.25f);
-    return true;
-  }
   // Another shop has something for sale and this one has nothing left: go there.
   bool padsHere = false;
   for (const SeenWorld::Pad& p : s.pads) padsHere = padsHere || p.shop == s.shop;

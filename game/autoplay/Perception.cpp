@@ -133,14 +133,12 @@ void LookAtStation(MagazineObjects& station, int shop, SeenWorld& out) {
     p.fill = pump->fill();
     p.shop = shop;
     for (const auto& tap : pump->wateringTaps) {
-      // A tap that is watering (or whose beds are growing) needs nothing more.
+      // A tap that is watering, or whose beds still hold more than one flower, takes no
+      // water: the bar fills for nothing.
       if (!tap || !tap->IsBought()) continue;
-      const bool dry = tap->IsEmpty;
       for (const auto& bed : tap->flowers)
-        if (bed && bed->IsBought()) {
-          p.good = GoodOf(bed->objectToSpawn.Get());
-          if (dry && bed->GetGrowdResourcesCount() < bed->objectsCount) p.thirsty = true;
-        }
+        if (bed && bed->IsBought()) p.good = GoodOf(bed->objectToSpawn.Get());
+      if (tap->IsEmpty && tap->GetFlowersCount() <= 1) p.thirsty = true;
     }
     out.pumps.push_back(p);
   } else if (auto* desk = dynamic_cast<CassaObject*>(&station)) {

@@ -95,9 +95,9 @@ TEST_F(MainScene, GoodsCarryTheirKindCostAndIcon) {
     const char* icon;
   };
   const Good goods[] = {
-      {"Rose", ObjectType::Rose, 2, "rose"},
-      {"Chamomile", ObjectType::Chamomile, 2, "chamomile"},
-      {"Tulip", ObjectType::Tulip, 3, "tulip"},
+      {"Rose", ObjectType::Rose, 3, "rose"},
+      {"Chamomile", ObjectType::Chamomile, 3, "chamomile"},
+      {"Tulip", ObjectType::Tulip, 4, "tulip"},
       {"Honey", ObjectType::Honey, 5, "honey"},
       {"Cotton", ObjectType::Cotton, 1, "cotton"},
       {"Teddy", ObjectType::Teddy, 12, "teddy"},
@@ -446,7 +446,7 @@ TEST_F(MainScene, TheFirstShopOpensStepByStepAtItsPrices) {
        {"FlowerMarket/Garden/TulipVitrine", 70},
        {"FlowerMarket/WrapDesk", 90}},
       {{"FlowerMarket/Garden/HoneyZone", 100}, {"FlowerMarket/Garden/ExportMachine", 120}},
-      {{"FlowerMarket/GiftShopDoor", 400}},
+      {{"FlowerMarket/GiftShopDoor", 300}},
   };
   auto* progress = Progress::Instance();
   auto* registry = Magazines::Instance();
