@@ -87,6 +87,8 @@ void AutoPlayer::BeginFrame(engine::World& world) {
     // Stations bought or put up change the floor: map it again.
     const size_t key = seen_.pads.size() * 1000003u + seen_.beds.size() * 1009u +
                        seen_.shelves.size() * 101u + seen_.desks.size() * 11u + seen_.pumps.size();
+    // A purchase may have put a worker up for hire: look in the staff window soon.
+    if (key != mapKey_) nextStaffVisit_ = std::min(nextStaffVisit_, now + 1);
     if (key != mapKey_ || now >= nextMap_) {
       steering_.Map(world);
       mapKey_ = key;
@@ -304,6 +306,15 @@ int AutoPlayer::ShelfRoom(const std::string& good, bool exporterToo) const {
   return room;
 }
 
+bool AutoPlayer::GoToShop(int shop) {
+  const SeenWorld::Button* open = FindButton("TeleportButton");
+  if (!open) return false;
+  goal_ = Goal::Teleport;
+  teleportTo_ = shop;
+  Tap(*open);
+  return true;
+}
+
 bool AutoPlayer::GoForMoney(bool urgentOnly) {
   const SeenWorld& s = seen_;
   int cheapest = 1 << 30;
@@ -342,7 +353,7 @@ bool AutoPlayer::GoForMoney(bool urgentOnly) {
 bool AutoPlayer::DecideWork() {
   const SeenWorld& s = seen_;
   // A boost manager waiting by the door: walk into it for its offer.
-  if (s.managerWaiting && !s.boostRunning) {
+  if (s.managerWaiting && !s.boostRunning && s.managerShop == s.shop) {
     WalkTo(Goal::Boost, s.manager, 0.5f);
     return true;
   }
@@ -363,13 +374,17 @@ bool AutoPlayer::DecideWork() {
     return true;
   }
   // The staff window, now and then, when there may be a hire to pay.
-  if (s.time >= nextStaffVisit_ && s.wallet >= cheapestStaff_)
+  if ((s.time >= nextStaffVisit_ && s.wallet >= cheapestStaff_) ||
+      (s.staffHint && s.time >= nextStaffVisit_ - 25))
     if (const SeenWorld::Button* staff = FindButton("UpgradesButton")) {
       goal_ = Goal::Staff;
       nextStaffVisit_ = s.time + 30;
       Tap(*staff);
       return true;
     }
+  // Something another shop sells is affordable and nothing here is: go there and buy it.
+  for (const SeenWorld::Pad& p : s.pads)
+    if (p.shop != s.shop && p.remaining <= s.wallet && GoToShop(p.shop)) return true;
   // Customers waiting at a desk nobody serves.
   for (const SeenWorld::Desk& d : s.desks)
     if (d.shop == s.shop && !d.staffed && d.queue > 0) {
@@ -428,10 +443,12 @@ bool AutoPlayer::DecideWork() {
   }
   // Goods no shelf of this shop takes (brought from another shop, or picked up on the way
   // before their shelf was bought), or full hands that nothing takes now: to the bin.
-  if (s.carried > 0 && !s.trash.empty() && (!wanted || s.carried >= s.capacity)) {
-    WalkTo(Goal::Trash, s.trash.front(), 0.25f);
-    return true;
-  }
+  if (s.carried > 0 && (!wanted || s.carried >= s.capacity))
+    for (const auto& [bin, shop] : s.trash)
+      if (shop == s.shop) {
+        WalkTo(Goal::Trash, bin, 0.25f);
+        return true;
+      }
   // The pump, while its beds are not all in bloom and their good is wanted.
   for (const SeenWorld::Pump& p : s.pumps)
     if (p.shop == s.shop && !p.automated && p.thirsty && ShelfRoom(p.good, true) > 0) {
@@ -439,17 +456,14 @@ bool AutoPlayer::DecideWork() {
       return true;
     }
   if (GoForMoney(false)) return true;
-  // Another shop has something for sale and this one has nothing left: go there.
-  bool padsHere = false;
-  for (const SeenWorld::Pad& p : s.pads) padsHere = padsHere || p.shop == s.shop;
-  if (!padsHere)
-    for (const SeenWorld::Pad& p : s.pads)
-      if (p.shop != s.shop)
-        if (const SeenWorld::Button* open = FindButton("TeleportButton")) {
-          goal_ = Goal::Teleport;
-          teleportTo_ = p.shop;
-          Tap(*open);
-          return true;
-        }
+  // Nothing to do here: back to the shop with the most on its shelves to tend, to earn
+  // for what is on sale.
+  int busiest = -1, most = 0;
+  for (size_t shop = 0; shop < s.shopNames.size(); ++shop) {
+    int shelves = 0;
+    for (const SeenWorld::Shelf& sh : s.shelves) shelves += sh.shop == static_cast<int>(shop);
+    if (shelves > most) most = shelves, busiest = static_cast<int>(shop);
+  }
+  if (busiest >= 0 && busiest != s.shop && !s.pads.empty() && GoToShop(busiest)) return true;
   return false;
 }

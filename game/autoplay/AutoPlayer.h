@@ -52,6 +52,8 @@ class AutoPlayer : public engine::WorldSystem {
   bool DecideWindow();
   bool DecideWork();
   bool GoForMoney(bool urgentOnly);
+  // Opens the teleport window for `shop`; false when its button is not on the screen.
+  bool GoToShop(int shop);
   void WalkTo(Goal goal, const glm::vec3& at, float near);
   void Tap(const SeenWorld::Button& button);
   const SeenWorld::Button* FindButton(const std::string& name, const std::string& label = {}) const;

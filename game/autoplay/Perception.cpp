@@ -153,7 +153,7 @@ void LookAtStation(MagazineObjects& station, int shop, SeenWorld& out) {
     d.shop = shop;
     out.desks.push_back(d);
   } else if (dynamic_cast<TrashBin*>(&station)) {
-    out.trash.push_back(zone);
+    out.trash.push_back({zone, shop});
   }
 }
 
@@ -252,6 +252,7 @@ void Perception::Look(engine::World& world, SeenWorld& out) {
         glm::length(target->position() - m->transform()->position()) < 0.8f) {
       out.managerWaiting = true;
       out.manager = m->transform()->position();
+      out.managerShop = shopAt(out.manager);
     }
   }
 
@@ -266,6 +267,9 @@ void Perception::Look(engine::World& world, SeenWorld& out) {
     auto* rect = button->gameObject()->GetComponent<engine::RectTransform>();
     if (!rect) continue;
     const engine::ScreenRect r = rect->ScreenRectangle();
+    for (engine::Transform* c : button->transform()->children())
+      if (c->gameObject()->name() == "Finger" && c->gameObject()->activeInHierarchy())
+        out.staffHint = true;
     out.buttons.push_back({(r.min + r.max) * 0.5f, button->gameObject()->name(),
                            TextsUnder(button->gameObject()), RowName(button->transform())});
   }
