@@ -6,8 +6,10 @@ export CCACHE_NOHASHDIR := 1
 BUILD := build/$(PRESET)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
+AUTOPLAY_SECONDS ?= 14400
+AUTOPLAY_SEED ?= 1
 
-.PHONY: all setup configure build play install test bench fuzz format clean web-nav-test
+.PHONY: all setup configure build play install test bench fuzz autoplay format clean web-nav-test
 
 all: build
 
@@ -45,6 +47,13 @@ fuzz: setup
 # The browser build's navigation tests, run in node on the navigation wasm package.
 web-nav-test:
 	@bash web/nav/test/run build/web-nav-test
+
+# A new game played to its end by the autoplayer (fails when the time runs out first);
+# its balance report and money plot are build/autoplay.json and build/autoplay.png.
+autoplay: configure
+	cmake --build --preset $(PRESET) --target meadow
+	SDL_AUDIODRIVER=dummy $(BUILD)/meadow --headless --autoplay --seconds $(AUTOPLAY_SECONDS) \
+	  --seed $(AUTOPLAY_SEED) --report build/autoplay.json
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -131,7 +131,7 @@ void AutoPlayer::Drive(engine::World& world, float) {
   glm::vec2 dir = steering_.Toward(me, target_, near_);
   if (glm::length(dir) == 0) {
     walking_ = false;
-    if (arrivedAt_ < 0) arrivedAt_ = now;
+    if (arrivedAt_ < 0) arrivedAt_ = now, signAtArrival_ = Signature();
     ReleaseStick();
     return;
   }
@@ -185,7 +185,7 @@ void AutoPlayer::WalkTo(Goal goal, const glm::vec3& at, float near) {
   target_ = at;
   near_ = near;
   walking_ = Flat(seen_.me, at) > near;
-  if (!walking_ && arrivedAt_ < 0) arrivedAt_ = seen_.time;
+  if (!walking_ && arrivedAt_ < 0) arrivedAt_ = seen_.time, signAtArrival_ = Signature();
 }
 
 void AutoPlayer::Tap(const SeenWorld::Button& button) {
@@ -338,20 +338,58 @@ bool AutoPlayer::GoForMoney(bool urgentOnly) {
   if (!money) return false;
   const bool urgent = s.wallet + lying >= cheapest || lying >= kBigPile || s.wallet == 0;
   if (urgentOnly && !urgent) return false;
+  // A pile that grew while the character stood on its mat is only picked up by walking on
+  // again.
   if (pile && goal_ == Goal::Money && arrivedAt_ >= 0 && s.time - arrivedAt_ > 1.0) {
-    const glm::vec3 inward = s.shopTeleports[s.shop] - *money;
-    stepOffTo_ =
-        *money + 1.8f * glm::normalize(glm::vec3(inward.x, 0, inward.z) + glm::vec3(1e-4f));
-    stepOffUntil_ = s.time + 1.2;
-    WalkTo(Goal::Money, stepOffTo_, 0.2f);
+    StepOff(*money);
     return true;
   }
   WalkTo(Goal::Money, *money, 0.3f);
   return true;
 }
 
+long long AutoPlayer::Signature() const {
+  long long sign = seen_.carried;
+  for (const SeenWorld::Desk& d : seen_.desks)
+    if (d.shop == seen_.shop) sign += 1000LL * d.queue + 100000LL * d.pile;
+  return sign;
+}
+
+void AutoPlayer::StepOff(const glm::vec3& from) {
+  const SeenWorld& s = seen_;
+  const glm::vec3 inward = s.shopTeleports[s.shop] - from;
+  stepOffTo_ = from + 1.8f * glm::normalize(glm::vec3(inward.x, 0, inward.z) + glm::vec3(1e-4f));
+  stepOffUntil_ = s.time + 1.2;
+  WalkTo(goal_, stepOffTo_, 0.2f);
+}
+
+bool AutoPlayer::Ignored(const glm::vec3& at) const {
+  return seen_.time < ignoreUntil_ && Flat(at, ignoreAt_) < 0.3f;
+}
+
 bool AutoPlayer::DecideWork() {
   const SeenWorld& s = seen_;
+  if (s.time < stepOffUntil_) {
+    WalkTo(goal_, stepOffTo_, 0.2f);
+    return true;
+  }
+  // Standing in a zone that has stopped giving or taking (it handed over what it had when
+  // the character walked in): a step off and on again, and after twice, something else.
+  const bool serving = goal_ == Goal::Serve;
+  if ((serving || goal_ == Goal::Deliver || goal_ == Goal::Harvest || goal_ == Goal::Trash) &&
+      !walking_ && arrivedAt_ >= 0 && s.time - arrivedAt_ > (serving ? 5.0 : 2.0) &&
+      Signature() == signAtArrival_) {
+    stalls_ = Flat(target_, stalledAt_) < 0.3f ? stalls_ + 1 : 1;
+    stalledAt_ = target_;
+    if (stalls_ >= 3) {
+      ignoreAt_ = target_;
+      ignoreUntil_ = s.time + 30;
+      stalls_ = 0;
+    } else {
+      StepOff(target_);
+      return true;
+    }
+  }
   // A boost manager waiting by the door: walk into it for its offer.
   if (s.managerWaiting && !s.boostRunning && s.managerShop == s.shop) {
     WalkTo(Goal::Boost, s.manager, 0.5f);
@@ -387,16 +425,12 @@ bool AutoPlayer::DecideWork() {
     if (p.shop != s.shop && p.remaining <= s.wallet && GoToShop(p.shop)) return true;
   // Customers waiting at a desk nobody serves.
   for (const SeenWorld::Desk& d : s.desks)
-    if (d.shop == s.shop && !d.staffed && d.queue > 0) {
+    if (d.shop == s.shop && !d.staffed && d.queue > 0 && !Ignored(d.at)) {
       WalkTo(Goal::Serve, d.at, 0.2f);
       return true;
     }
   // Money: the piles at the desks and notes on the floor; fetched at once when it pays
   // for something on sale, else when there is nothing better to do.
-  if (s.time < stepOffUntil_) {
-    WalkTo(Goal::Money, stepOffTo_, 0.2f);
-    return true;
-  }
   if (GoForMoney(true)) return true;
   // Picking: the ripe bed or the machine's products whose good is most missed on the
   // shelves, while the hands have room and the shelves room for what is picked.
@@ -405,11 +439,24 @@ bool AutoPlayer::DecideWork() {
       if (g == good) return n;
     return 0;
   };
+  // Goods no shelf of this shop takes (brought from another shop, or picked up on the way
+  // before their shelf was bought) only take room in the hands: to the bin first.
+  for (const auto& [good, n] : s.carriedGoods) {
+    bool shelved = false;
+    for (const SeenWorld::Shelf& sh : s.shelves)
+      shelved = shelved || (sh.shop == s.shop && sh.good == good);
+    if (!shelved)
+      for (const auto& [bin, shop] : s.trash)
+        if (shop == s.shop) {
+          WalkTo(Goal::Trash, bin, 0.25f);
+          return true;
+        }
+  }
   const glm::vec3* pick = nullptr;
   float bestScore = 1e9f;
   auto consider = [&](const glm::vec3& at, const std::string& good) {
     const int want = ShelfRoom(good, true) - carriedOf(good);
-    if (want <= 0) return;
+    if (want <= 0 || Ignored(at)) return;
     // Near first, but an empty shelf draws from further away.
     int room = 0, capacity = 0;
     for (const SeenWorld::Shelf& sh : s.shelves)
@@ -434,15 +481,15 @@ bool AutoPlayer::DecideWork() {
   for (const SeenWorld::Shelf& sh : s.shelves) {
     if (sh.shop != s.shop || carriedOf(sh.good) == 0) continue;
     wanted = true;
-    if (sh.count < sh.capacity && (!shelf || Flat(sh.at, s.me) < Flat(shelf->at, s.me)))
+    if (sh.count < sh.capacity && !Ignored(sh.at) &&
+        (!shelf || Flat(sh.at, s.me) < Flat(shelf->at, s.me)))
       shelf = &sh;
   }
   if (shelf) {
     WalkTo(Goal::Deliver, shelf->at, 0.25f);
     return true;
   }
-  // Goods no shelf of this shop takes (brought from another shop, or picked up on the way
-  // before their shelf was bought), or full hands that nothing takes now: to the bin.
+  // Full hands that nothing takes now: to the bin, so that work goes on.
   if (s.carried > 0 && (!wanted || s.carried >= s.capacity))
     for (const auto& [bin, shop] : s.trash)
       if (shop == s.shop) {
