@@ -14,8 +14,10 @@ KILL_SEED ?= 17
 SOAK_HOURS ?= 24
 FUZZ_RUNS ?= 1000000
 FUZZ_PLAY_SECONDS ?= $(PLAY_SECONDS)
+AUTOPLAY_SECONDS ?= 14400
+AUTOPLAY_SEED ?= 1
 
-.PHONY: all setup configure build play install test bench fuzz fuzz-long killtest soak format clean web-nav-test
+.PHONY: all setup configure build play install test bench fuzz fuzz-long killtest soak autoplay format clean web-nav-test
 
 all: build
 
@@ -77,6 +79,13 @@ killtest: configure
 soak: configure
 	cmake --build --preset $(PRESET) --target meadow
 	python3 scripts/soak $(BUILD)/meadow --hours $(SOAK_HOURS) --play "$(PLAY)"
+
+# A new game played to its end by the autoplayer (fails when the time runs out first);
+# its balance report and money plot are build/autoplay.json and build/autoplay.png.
+autoplay: configure
+	cmake --build --preset $(PRESET) --target meadow
+	SDL_AUDIODRIVER=dummy $(BUILD)/meadow --headless --autoplay --seconds $(AUTOPLAY_SECONDS) \
+	  --seed $(AUTOPLAY_SEED) --report build/autoplay.json
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -72,7 +72,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
   cli.footer(
       "Exit codes: 0 clean run, 1 a scene, the save directory or a play script cannot "
       "be used or a screenshot cannot be written, 2 no window can be opened, 3 progress "
-      "could not be saved, " +
+      "could not be saved, 4 the autoplayer's time ran out before the game's last step, " +
       std::to_string(kUsageError) + " bad options.\n");
   cli.set_version_flag("--version", title + " " + MEADOW_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window on a simulated clock");

@@ -11,6 +11,9 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/shop/CustomerWatch.h"
 
+// The exit code of an autoplayed game whose time ran out before its last step.
+constexpr int kUnfinished = 4;
+
 int main(int argc, char** argv) {
   CommandLine cl;
   if (auto exit = cl.Parse(argc, argv)) return *exit;
@@ -63,7 +66,11 @@ int main(int argc, char** argv) {
       if (status == 0) status = 1;
     }
   }
-  if (cl.autoplay) BalanceReport::Print(world);
+  if (cl.autoplay) {
+    BalanceReport::Print(world);
+    const AutoPlayer* player = world.FindSystem<AutoPlayer>();
+    if (status == 0 && player && !player->log().complete()) status = kUnfinished;
+  }
   if (!freshSave.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(freshSave, ec);

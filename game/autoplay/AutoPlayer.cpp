@@ -87,6 +87,8 @@ void AutoPlayer::BeginFrame(engine::World& world) {
     // Stations bought or put up change the floor: map it again.
     const size_t key = seen_.pads.size() * 1000003u + seen_.beds.size() * 1009u +
                        seen_.shelves.size() * 101u + seen_.desks.size() * 11u + seen_.pumps.size();
+    // A purchase may have put a worker up for hire: look in the staff window soon.
+    if (key != mapKey_) nextStaffVisit_ = std::min(nextStaffVisit_, now + 1);
     if (key != mapKey_ || now >= nextMap_) {
       steering_.Map(world);
       mapKey_ = key;
@@ -129,7 +131,7 @@ void AutoPlayer::Drive(engine::World& world, float) {
   glm::vec2 dir = steering_.Toward(me, target_, near_);
   if (glm::length(dir) == 0) {
     walking_ = false;
-    if (arrivedAt_ < 0) arrivedAt_ = now;
+    if (arrivedAt_ < 0) arrivedAt_ = now, signAtArrival_ = Signature();
     ReleaseStick();
     return;
   }
@@ -183,7 +185,7 @@ void AutoPlayer::WalkTo(Goal goal, const glm::vec3& at, float near) {
   target_ = at;
   near_ = near;
   walking_ = Flat(seen_.me, at) > near;
-  if (!walking_ && arrivedAt_ < 0) arrivedAt_ = seen_.time;
+  if (!walking_ && arrivedAt_ < 0) arrivedAt_ = seen_.time, signAtArrival_ = Signature();
 }
 
 void AutoPlayer::Tap(const SeenWorld::Button& button) {
@@ -304,6 +306,15 @@ int AutoPlayer::ShelfRoom(const std::string& good, bool exporterToo) const {
   return room;
 }
 
+bool AutoPlayer::GoToShop(int shop) {
+  const SeenWorld::Button* open = FindButton("TeleportButton");
+  if (!open) return false;
+  goal_ = Goal::Teleport;
+  teleportTo_ = shop;
+  Tap(*open);
+  return true;
+}
+
 bool AutoPlayer::GoForMoney(bool urgentOnly) {
   const SeenWorld& s = seen_;
   int cheapest = 1 << 30;
@@ -327,22 +338,60 @@ bool AutoPlayer::GoForMoney(bool urgentOnly) {
   if (!money) return false;
   const bool urgent = s.wallet + lying >= cheapest || lying >= kBigPile || s.wallet == 0;
   if (urgentOnly && !urgent) return false;
+  // A pile that grew while the character stood on its mat is only picked up by walking on
+  // again.
   if (pile && goal_ == Goal::Money && arrivedAt_ >= 0 && s.time - arrivedAt_ > 1.0) {
-    const glm::vec3 inward = s.shopTeleports[s.shop] - *money;
-    stepOffTo_ =
-        *money + 1.8f * glm::normalize(glm::vec3(inward.x, 0, inward.z) + glm::vec3(1e-4f));
-    stepOffUntil_ = s.time + 1.2;
-    WalkTo(Goal::Money, stepOffTo_, 0.2f);
+    StepOff(*money);
     return true;
   }
   WalkTo(Goal::Money, *money, 0.3f);
   return true;
 }
 
+long long AutoPlayer::Signature() const {
+  long long sign = seen_.carried;
+  for (const SeenWorld::Desk& d : seen_.desks)
+    if (d.shop == seen_.shop) sign += 1000LL * d.queue + 100000LL * d.pile;
+  return sign;
+}
+
+void AutoPlayer::StepOff(const glm::vec3& from) {
+  const SeenWorld& s = seen_;
+  const glm::vec3 inward = s.shopTeleports[s.shop] - from;
+  stepOffTo_ = from + 1.8f * glm::normalize(glm::vec3(inward.x, 0, inward.z) + glm::vec3(1e-4f));
+  stepOffUntil_ = s.time + 1.2;
+  WalkTo(goal_, stepOffTo_, 0.2f);
+}
+
+bool AutoPlayer::Ignored(const glm::vec3& at) const {
+  return seen_.time < ignoreUntil_ && Flat(at, ignoreAt_) < 0.3f;
+}
+
 bool AutoPlayer::DecideWork() {
   const SeenWorld& s = seen_;
+  if (s.time < stepOffUntil_) {
+    WalkTo(goal_, stepOffTo_, 0.2f);
+    return true;
+  }
+  // Standing in a zone that has stopped giving or taking (it handed over what it had when
+  // the character walked in): a step off and on again, and after twice, something else.
+  const bool serving = goal_ == Goal::Serve;
+  if ((serving || goal_ == Goal::Deliver || goal_ == Goal::Harvest || goal_ == Goal::Trash) &&
+      !walking_ && arrivedAt_ >= 0 && s.time - arrivedAt_ > (serving ? 5.0 : 2.0) &&
+      Signature() == signAtArrival_) {
+    stalls_ = Flat(target_, stalledAt_) < 0.3f ? stalls_ + 1 : 1;
+    stalledAt_ = target_;
+    if (stalls_ >= 3) {
+      ignoreAt_ = target_;
+      ignoreUntil_ = s.time + 30;
+      stalls_ = 0;
+    } else {
+      StepOff(target_);
+      return true;
+    }
+  }
   // A boost manager waiting by the door: walk into it for its offer.
-  if (s.managerWaiting && !s.boostRunning) {
+  if (s.managerWaiting && !s.boostRunning && s.managerShop == s.shop) {
     WalkTo(Goal::Boost, s.manager, 0.5f);
     return true;
   }
@@ -363,25 +412,25 @@ bool AutoPlayer::DecideWork() {
     return true;
   }
   // The staff window, now and then, when there may be a hire to pay.
-  if (s.time >= nextStaffVisit_ && s.wallet >= cheapestStaff_)
+  if ((s.time >= nextStaffVisit_ && s.wallet >= cheapestStaff_) ||
+      (s.staffHint && s.time >= nextStaffVisit_ - 25))
     if (const SeenWorld::Button* staff = FindButton("UpgradesButton")) {
       goal_ = Goal::Staff;
       nextStaffVisit_ = s.time + 30;
       Tap(*staff);
       return true;
     }
+  // Something another shop sells is affordable and nothing here is: go there and buy it.
+  for (const SeenWorld::Pad& p : s.pads)
+    if (p.shop != s.shop && p.remaining <= s.wallet && GoToShop(p.shop)) return true;
   // Customers waiting at a desk nobody serves.
   for (const SeenWorld::Desk& d : s.desks)
-    if (d.shop == s.shop && !d.staffed && d.queue > 0) {
+    if (d.shop == s.shop && !d.staffed && d.queue > 0 && !Ignored(d.at)) {
       WalkTo(Goal::Serve, d.at, 0.2f);
       return true;
     }
   // Money: the piles at the desks and notes on the floor; fetched at once when it pays
   // for something on sale, else when there is nothing better to do.
-  if (s.time < stepOffUntil_) {
-    WalkTo(Goal::Money, stepOffTo_, 0.2f);
-    return true;
-  }
   if (GoForMoney(true)) return true;
   // Picking: the ripe bed or the machine's products whose good is most missed on the
   // shelves, while the hands have room and the shelves room for what is picked.
@@ -390,11 +439,24 @@ bool AutoPlayer::DecideWork() {
       if (g == good) return n;
     return 0;
   };
+  // Goods no shelf of this shop takes (brought from another shop, or picked up on the way
+  // before their shelf was bought) only take room in the hands: to the bin first.
+  for (const auto& [good, n] : s.carriedGoods) {
+    bool shelved = false;
+    for (const SeenWorld::Shelf& sh : s.shelves)
+      shelved = shelved || (sh.shop == s.shop && sh.good == good);
+    if (!shelved)
+      for (const auto& [bin, shop] : s.trash)
+        if (shop == s.shop) {
+          WalkTo(Goal::Trash, bin, 0.25f);
+          return true;
+        }
+  }
   const glm::vec3* pick = nullptr;
   float bestScore = 1e9f;
   auto consider = [&](const glm::vec3& at, const std::string& good) {
     const int want = ShelfRoom(good, true) - carriedOf(good);
-    if (want <= 0) return;
+    if (want <= 0 || Ignored(at)) return;
     // Near first, but an empty shelf draws from further away.
     int room = 0, capacity = 0;
     for (const SeenWorld::Shelf& sh : s.shelves)
@@ -419,13 +481,21 @@ bool AutoPlayer::DecideWork() {
   for (const SeenWorld::Shelf& sh : s.shelves) {
     if (sh.shop != s.shop || carriedOf(sh.good) == 0) continue;
     wanted = true;
-    if (sh.count < sh.capacity && (!shelf || Flat(sh.at, s.me) < Flat(shelf->at, s.me)))
+    if (sh.count < sh.capacity && !Ignored(sh.at) &&
+        (!shelf || Flat(sh.at, s.me) < Flat(shelf->at, s.me)))
       shelf = &sh;
   }
   if (shelf) {
     WalkTo(Goal::Deliver, shelf->at, 0.25f);
     return true;
   }
+  // Full hands that nothing takes now: to the bin, so that work goes on.
+  if (s.carried > 0 && (!wanted || s.carried >= s.capacity))
+    for (const auto& [bin, shop] : s.trash)
+      if (shop == s.shop) {
+        WalkTo(Goal::Trash, bin, 0.25f);
+        return true;
+      }
   // The pump, while its beds are not all in bloom and their good is wanted.
   for (const SeenWorld::Pump& p : s.pumps)
     if (p.shop == s.shop && !p.automated && p.thirsty && ShelfRoom(p.good, true) > 0) {
@@ -433,23 +503,14 @@ bool AutoPlayer::DecideWork() {
       return true;
     }
   if (GoForMoney(false)) return true;
-  // Goods no shelf of this shop takes (brought from another shop, or picked up on the way
-  // before their shelf was bought): to the bin.
-  if (s.carried > 0 && !wanted && !s.trash.empty()) {
-    WalkTo(Goal::Trash, s.trash.front(), 0.25f);
-    return true;
+  // Nothing to do here: back to the shop with the most on its shelves to tend, to earn
+  // for what is on sale.
+  int busiest = -1, most = 0;
+  for (size_t shop = 0; shop < s.shopNames.size(); ++shop) {
+    int shelves = 0;
+    for (const SeenWorld::Shelf& sh : s.shelves) shelves += sh.shop == static_cast<int>(shop);
+    if (shelves > most) most = shelves, busiest = static_cast<int>(shop);
   }
-  // Another shop has something for sale and this one has nothing left: go there.
-  bool padsHere = false;
-  for (const SeenWorld::Pad& p : s.pads) padsHere = padsHere || p.shop == s.shop;
-  if (!padsHere)
-    for (const SeenWorld::Pad& p : s.pads)
-      if (p.shop != s.shop)
-        if (const SeenWorld::Button* open = FindButton("TeleportButton")) {
-          goal_ = Goal::Teleport;
-          teleportTo_ = p.shop;
-          Tap(*open);
-          return true;
-        }
+  if (busiest >= 0 && busiest != s.shop && !s.pads.empty() && GoToShop(busiest)) return true;
   return false;
 }

@@ -52,6 +52,11 @@ class AutoPlayer : public engine::WorldSystem {
   bool DecideWindow();
   bool DecideWork();
   bool GoForMoney(bool urgentOnly);
+  void StepOff(const glm::vec3& from);
+  long long Signature() const;
+  bool Ignored(const glm::vec3& at) const;
+  // Opens the teleport window for `shop`; false when its button is not on the screen.
+  bool GoToShop(int shop);
   void WalkTo(Goal goal, const glm::vec3& at, float near);
   void Tap(const SeenWorld::Button& button);
   const SeenWorld::Button* FindButton(const std::string& name, const std::string& label = {}) const;
@@ -73,10 +78,15 @@ class AutoPlayer : public engine::WorldSystem {
   float near_ = 0.3f;
   bool walking_ = false;
   double arrivedAt_ = -1;  // when the character came to stand at the target
-  // A pile that grew while the character stood on its mat is only picked up by walking on
-  // again: a short step off it first.
+  // What the hands hold and the desks show, to tell a zone at work from one that stopped.
+  long long signAtArrival_ = 0;
+  // A zone that gives or takes only as the character walks in: a short step off it.
   double stepOffUntil_ = 0;
   glm::vec3 stepOffTo_{0};
+  // A zone that gave nothing after stepping on it again is left alone for a while.
+  glm::vec3 stalledAt_{0}, ignoreAt_{0};
+  int stalls_ = 0;
+  double ignoreUntil_ = 0;
   // The stick: pressed at `pressAt_` (window pixels), dragged to `dragAt_`.
   bool pressed_ = false;
   glm::vec2 pressAt_{0}, dragAt_{0};

@@ -35,7 +35,7 @@ void BalanceLog::Start(engine::World&) {
   exported_.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
     const auto& rec = registry->magazineObjects[i];
-    bought_[i] = rec.bought;
+    bought_[i] = rec.magazineObject && rec.magazineObject->IsBought();
     if (auto* v = dynamic_cast<ObjectVitrine*>(rec.magazineObject.Get()))
       shelfCounts_[i] = v->currentCount();
     if (auto* e = dynamic_cast<ExportMachineObject*>(rec.magazineObject.Get()))
@@ -63,11 +63,12 @@ void BalanceLog::Observe(engine::World& world) {
     const auto& rec = registry->magazineObjects[i];
     MagazineObjects* station = rec.magazineObject.Get();
     if (!station) continue;
-    if (rec.bought && !bought_[i]) {
+    const bool bought = station->IsBought();
+    if (bought && !bought_[i]) {
       purchases_.push_back({now, station->gameObject()->name(), ShopOf(*registry, station),
                             station->price, dynamic_cast<WorkerObject*>(station) != nullptr});
     }
-    bought_[i] = rec.bought;
+    bought_[i] = bought;
     if (auto* v = dynamic_cast<ObjectVitrine*>(station)) {
       // Only customers take from a vitrine, so every drop in its count is a sale.
       const int count = v->currentCount();

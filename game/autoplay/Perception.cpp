@@ -133,14 +133,12 @@ void LookAtStation(MagazineObjects& station, int shop, SeenWorld& out) {
     p.fill = pump->fill();
     p.shop = shop;
     for (const auto& tap : pump->wateringTaps) {
-      // A tap that is watering (or whose beds are growing) needs nothing more.
+      // A tap that is watering, or whose beds still hold more than one flower, takes no
+      // water: the bar fills for nothing.
       if (!tap || !tap->IsBought()) continue;
-      const bool dry = tap->IsEmpty;
       for (const auto& bed : tap->flowers)
-        if (bed && bed->IsBought()) {
-          p.good = GoodOf(bed->objectToSpawn.Get());
-          if (dry && bed->GetGrowdResourcesCount() < bed->objectsCount) p.thirsty = true;
-        }
+        if (bed && bed->IsBought()) p.good = GoodOf(bed->objectToSpawn.Get());
+      if (tap->IsEmpty && tap->GetFlowersCount() <= 1) p.thirsty = true;
     }
     out.pumps.push_back(p);
   } else if (auto* desk = dynamic_cast<CassaObject*>(&station)) {
@@ -155,7 +153,7 @@ void LookAtStation(MagazineObjects& station, int shop, SeenWorld& out) {
     d.shop = shop;
     out.desks.push_back(d);
   } else if (dynamic_cast<TrashBin*>(&station)) {
-    out.trash.push_back(zone);
+    out.trash.push_back({zone, shop});
   }
 }
 
@@ -254,6 +252,7 @@ void Perception::Look(engine::World& world, SeenWorld& out) {
         glm::length(target->position() - m->transform()->position()) < 0.8f) {
       out.managerWaiting = true;
       out.manager = m->transform()->position();
+      out.managerShop = shopAt(out.manager);
     }
   }
 
@@ -268,6 +267,9 @@ void Perception::Look(engine::World& world, SeenWorld& out) {
     auto* rect = button->gameObject()->GetComponent<engine::RectTransform>();
     if (!rect) continue;
     const engine::ScreenRect r = rect->ScreenRectangle();
+    for (engine::Transform* c : button->transform()->children())
+      if (c->gameObject()->name() == "Finger" && c->gameObject()->activeInHierarchy())
+        out.staffHint = true;
     out.buttons.push_back({(r.min + r.max) * 0.5f, button->gameObject()->name(),
                            TextsUnder(button->gameObject()), RowName(button->transform())});
   }

@@ -70,13 +70,15 @@ struct SeenWorld {
   std::vector<Output> outputs;
   std::vector<Pump> pumps;
   std::vector<Desk> desks;
-  std::vector<glm::vec3> money;  // loose notes on the floor, not yet flying
-  std::vector<glm::vec3> trash;
-  std::vector<glm::vec3> shopTeleports;  // where each shop's visitors arrive
+  std::vector<glm::vec3> money;                  // loose notes on the floor, not yet flying
+  std::vector<std::pair<glm::vec3, int>> trash;  // bins, with their shop
+  std::vector<glm::vec3> shopTeleports;          // where each shop's visitors arrive
   std::vector<std::string> shopNames;
   bool managerWaiting = false;
   glm::vec3 manager{0};
+  int managerShop = 0;
   bool boostRunning = false;
+  bool staffHint = false;  // the staff button's pointing finger is up
   std::string openWindow;  // the panel that holds the screen, empty when none
   std::vector<Button> buttons;
   glm::vec2 touchCentre{0};

@@ -73,17 +73,22 @@ glm::vec2 Steering::Centre(int cell) const {
 
 int Steering::NearestFree(int cell) const {
   if (cell < 0 || Free(cell)) return cell;
-  // Rings of growing size around the cell; the first free one wins.
+  // Rings of growing size around the cell; the nearest free cell of the first rings that
+  // have one wins (a ring's corners are further than its sides).
   const int cx = cell % width_, cz = cell / width_;
-  for (int r = 1; r < 40; ++r)
+  int best = -1, bestD2 = 1 << 30, lastRing = 60;
+  for (int r = 1; r <= lastRing; ++r)
     for (int dz = -r; dz <= r; ++dz)
       for (int dx = -r; dx <= r; ++dx) {
         if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
         const int x = cx + dx, z = cz + dz;
         if (x < 0 || z < 0 || x >= width_ || z >= height_) continue;
-        if (!blocked_[static_cast<size_t>(z) * width_ + x]) return z * width_ + x;
+        if (blocked_[static_cast<size_t>(z) * width_ + x] || dx * dx + dz * dz >= bestD2) continue;
+        if (best < 0) lastRing = std::min(lastRing, r * 3 / 2 + 1);
+        best = z * width_ + x;
+        bestD2 = dx * dx + dz * dz;
       }
-  return -1;
+  return best;
 }
 
 bool Steering::ClearLine(glm::vec2 a, glm::vec2 b) const {

@@ -99,9 +99,9 @@ TEST_F(MainScene, GoodsCarryTheirKindCostAndIcon) {
     const char* icon;
   };
   const Good goods[] = {
-      {"Rose", ObjectType::Rose, 2, "rose"},
-      {"Chamomile", ObjectType::Chamomile, 2, "chamomile"},
-      {"Tulip", ObjectType::Tulip, 3, "tulip"},
+      {"Rose", ObjectType::Rose, 3, "rose"},
+      {"Chamomile", ObjectType::Chamomile, 3, "chamomile"},
+      {"Tulip", ObjectType::Tulip, 4, "tulip"},
       {"Honey", ObjectType::Honey, 5, "honey"},
       {"Cotton", ObjectType::Cotton, 1, "cotton"},
       {"Teddy", ObjectType::Teddy, 12, "teddy"},
@@ -500,7 +500,7 @@ TEST_F(MainScene, TheFirstShopOpensStepByStepAtItsPrices) {
        {"FlowerMarket/Garden/ExportMachine", 120},
        {"FlowerMarket/WrapperPost", 120},
        {"FlowerMarket/ChamomilePlacerPost", 120}},
-      {{"FlowerMarket/GiftShopDoor", 400}, {"FlowerMarket/HoneyFillerPost", 150}},
+      {{"FlowerMarket/GiftShopDoor", 300}, {"FlowerMarket/HoneyFillerPost", 150}},
   };
   auto* progress = Progress::Instance();
   auto* registry = Magazines::Instance();
