@@ -71,14 +71,14 @@ fuzz-long: configure
 killtest: configure
 	cmake --build --preset $(PRESET) --target meadow
 	python3 scripts/killtest $(BUILD)/meadow --kills $(KILLS) --seed $(KILL_SEED) \
-	  --seconds $(PLAY_SECONDS) --play "$(PLAY)"
+	  --seconds $(PLAY_SECONDS) --play="$(PLAY)"
 
 # SOAK_HOURS game hours of headless play: flat memory, balanced accounts, a clean log and
 # no customer stuck. The report, log and memory samples stay in build/soak/.
 soak: configure
 	cmake --build --preset $(PRESET) --target meadow
 	python3 scripts/soak $(BUILD)/meadow --hours $(SOAK_HOURS) \
-	  --play "$(PLAY)$(if $(findstring --autoplay,$(PLAY)), --play-on)"
+	  --play="$(PLAY)$(if $(findstring --autoplay,$(PLAY)), --play-on)"
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
