@@ -6,9 +6,10 @@ export CCACHE_NOHASHDIR := 1
 BUILD := build/$(PRESET)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
-# How the long-run checks play: the one place to change the player they drive.
-PLAY ?= --play-script tests/fixtures/play/first_sale.json
-PLAY_SECONDS ?= 90
+# How the long-run checks play: the one place to change the player they drive (a play
+# script works too: PLAY="--play-script tests/fixtures/play/first_sale.json" PLAY_SECONDS=90).
+PLAY ?= --autoplay
+PLAY_SECONDS ?= 600
 KILLS ?= 50
 KILL_SEED ?= 17
 SOAK_HOURS ?= 24
@@ -72,13 +73,14 @@ fuzz-long: configure
 killtest: configure
 	cmake --build --preset $(PRESET) --target meadow
 	python3 scripts/killtest $(BUILD)/meadow --kills $(KILLS) --seed $(KILL_SEED) \
-	  --seconds $(PLAY_SECONDS) --play "$(PLAY)"
+	  --seconds $(PLAY_SECONDS) --play="$(PLAY)"
 
 # SOAK_HOURS game hours of headless play: flat memory, balanced accounts, a clean log and
 # no customer stuck. The report, log and memory samples stay in build/soak/.
 soak: configure
 	cmake --build --preset $(PRESET) --target meadow
-	python3 scripts/soak $(BUILD)/meadow --hours $(SOAK_HOURS) --play "$(PLAY)"
+	python3 scripts/soak $(BUILD)/meadow --hours $(SOAK_HOURS) \
+	  --play="$(PLAY)$(if $(findstring --autoplay,$(PLAY)), --play-on)"
 
 # A new game played to its end by the autoplayer (fails when the time runs out first);
 # its balance report and money plot are build/autoplay.json and build/autoplay.png.

@@ -107,10 +107,14 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
                            ->check(WholeNumber(1, 8192));
   cli.add_flag("--summary", options.summary, "Print an account of the run when it ends");
   cli.add_flag("--verbose", verbose, "Also print the log's informational lines");
-  cli.add_flag("--autoplay", autoplay,
-               "Let the game play itself from a new game with the joystick, until every shop "
-               "is bought or --seconds ends; with --report, writes the balance report and "
-               "its plot (a fresh save directory unless --save-dir names one)");
+  auto* autoplayOption =
+      cli.add_flag("--autoplay", autoplay,
+                   "Let the game play itself from a new game with the joystick, until every shop "
+                   "is bought or --seconds ends; with --report, writes the balance report and "
+                   "its plot (a fresh save directory unless --save-dir names one)");
+  cli.add_flag("--play-on", playOn,
+               "With --autoplay, keep playing once every shop is bought, until --seconds ends")
+      ->needs(autoplayOption);
   cli.add_flag("--demo", demo, "Show the built-in render demo instead of a scene");
   cli.add_option("--play-script", playScript,
                  "JSON list of timed inputs: {\"t\", \"axis\": [x, y]} or {\"t\", \"pointer\": "

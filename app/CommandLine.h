@@ -17,6 +17,7 @@ class CommandLine {
   std::string playScript, report, summarize;
   bool demo = false;
   bool autoplay = false;
+  bool playOn = false;
   bool saveDirGiven = false;
 
   // The exit code when the process should end at once (help, version, a bad option);

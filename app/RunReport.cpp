@@ -179,7 +179,8 @@ json Snapshot(engine::World& world) {
                       {"stuck", a.stuck},
                       {"longestStillSeconds", a.longestStillSeconds},
                       {"longestQueuedSeconds", a.longestQueuedSeconds},
-                      {"unaccounted", a.unaccounted}};
+                      {"unaccounted", a.unaccounted},
+                      {"longestStill", a.longestStill}};
   }
   r["goods"] = GoodsReport(world);
   r["moneyAccount"] = MoneyReport(world, wallet);
@@ -290,6 +291,9 @@ void Print(const json& r) {
         people.value("queued", 0), people.value("stuck", 0),
         num(people.value("longestStillSeconds", json())),
         num(people.value("longestQueuedSeconds", json())), people.value("unaccounted", 0LL));
+  const std::string still = people.value("longestStill", std::string());
+  if (people.value("stuck", 0) > 0 && !still.empty())
+    std::printf("  longest still: %s\n", still.c_str());
   const json ledger = r.value("ledger", json());
   if (ledger.is_object())
     std::printf(

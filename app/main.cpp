@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       }
       freshSave = options.saveDir = dir;
     }
-    world.System<AutoPlayer>().Start(options.seed.value_or(1));
+    world.System<AutoPlayer>().Start(options.seed.value_or(1), cl.playOn);
   }
   world.System<FrameTimer>();     // frame times for the report and the run summary
   world.System<CustomerWatch>();  // whether any customer is stuck, for the same

@@ -59,8 +59,9 @@ const char* AutoPlayer::GoalName(Goal goal) {
   return "?";
 }
 
-void AutoPlayer::Start(uint64_t seed) {
+void AutoPlayer::Start(uint64_t seed, bool playOn) {
   playing_ = true;
+  playOn_ = playOn;
   random_.seed(seed);
 }
 
@@ -78,7 +79,7 @@ void AutoPlayer::BeginFrame(engine::World& world) {
     if (log_.complete() && !finished_) {
       // Every shop is bought: the game is played to its end.
       finished_ = true;
-      engine::Application::RequestQuit();
+      if (!playOn_) engine::Application::RequestQuit();
     }
     if (!seen_.ready) {
       ReleaseStick();

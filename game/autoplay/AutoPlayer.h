@@ -37,8 +37,9 @@ class AutoPlayer : public engine::WorldSystem {
   int Order() const override { return -190; }  // before the input latches this frame's events
   void BeginFrame(engine::World& world) override;
 
-  // Starts playing; `seed` picks among equal choices.
-  void Start(uint64_t seed);
+  // Starts playing; `seed` picks among equal choices. Once every shop is bought the game
+  // quits, unless `playOn` (long runs go on running the shops).
+  void Start(uint64_t seed, bool playOn = false);
   bool playing() const { return playing_; }
   const BalanceLog& log() const { return log_; }
   Goal goal() const { return goal_; }
@@ -66,7 +67,7 @@ class AutoPlayer : public engine::WorldSystem {
   void ReleaseStick();
   glm::vec2 ToWindow(glm::vec2 screen) const;
 
-  bool playing_ = false, finished_ = false;
+  bool playing_ = false, finished_ = false, playOn_ = false;
   std::mt19937_64 random_;
   SeenWorld seen_;
   Steering steering_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/core/ObjectSettings.h"
 #include "game/shop/Customer.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
@@ -68,8 +70,15 @@ CustomerWatch::Account CustomerWatch::Report(engine::World& world) {
       ++a.taking;
     else
       ++a.walking;
-    a.longestStillSeconds = std::max(a.longestStillSeconds, still);
     if (still >= kStuckAfter) ++a.stuck;
+    if (still < a.longestStillSeconds) continue;
+    a.longestStillSeconds = still;
+    a.longestStill = engine::Str("at (", w.at.x, ", ", w.at.z, ") in state ",
+                                 static_cast<int>(w.state), ", wanting");
+    for (const WantedResource& line : c->CustomerOrder())
+      if (!line.orderCompleted)
+        a.longestStill += engine::Str(" ", line.count - line.currentCount, " ",
+                                      line.type ? line.type->name() : "(no good)");
   }
   long long made = 0, gone = 0;
   if (Magazines* registry = Magazines::Instance())

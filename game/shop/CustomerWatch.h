@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -29,6 +30,8 @@ class CustomerWatch : public engine::WorldSystem {
     int inShops = 0, walking = 0, taking = 0, queued = 0, stuck = 0;
     double longestStillSeconds = 0, longestQueuedSeconds = 0;
     long long unaccounted = 0;
+    // The customer standing still longest outside a line: where, and what it still wants.
+    std::string longestStill;
   };
   Account Report(engine::World& world);
 
