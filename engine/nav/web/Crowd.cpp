@@ -210,7 +210,14 @@ void dtCrowd::update(float dt, void*) {
   navweb::UpdateCrowd(handle_, dt, exchange_.data(), sync_.data(), n);
   for (int i = 0; i < n; ++i) {
     if (!sync_[i]) continue;
-    Unpack(&exchange_[static_cast<size_t>(i) * navweb::kAgentStride], agents_[i]);
+    dtCrowdAgent& a = agents_[i];
+    Unpack(&exchange_[static_cast<size_t>(i) * navweb::kAgentStride], a);
+    // Neighbours are looked up by index: only agents that are here count.
+    int kept = 0;
+    for (int k = 0; k < a.nneis; ++k)
+      if (a.neis[k].idx >= 0 && a.neis[k].idx < n && a.neis[k].idx != i && agents_[a.neis[k].idx].active)
+        a.neis[kept++] = a.neis[k];
+    a.nneis = kept;
     dtCrowdAgentParams params = sent_[i].params;
     sent_[i] = agents_[i];
     sent_[i].params = params;

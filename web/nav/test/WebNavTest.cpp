@@ -30,6 +30,15 @@ TEST_F(WebNavTest, NavigationRunsOnTheWasmPackage) {
   EXPECT_GT(nav().navMesh()->handle, 0) << "built by the package, not by the stand-in";
 }
 
+TEST_F(WebNavTest, APackageBuildFailureIsReportedWithItsReason) {
+  Floor({0, 0, 0}, {4, 4});
+  Obstacle({0, 0.5f, 0}, {6, 1, 6});
+  EXPECT_FALSE(nav().EnsureBuilt());
+  EXPECT_NE(nav().buildError().find("no walkable area is left"), std::string::npos)
+      << nav().buildError();
+  EXPECT_EQ(CountMessages("Navmesh not built"), 1);
+}
+
 TEST_F(WebNavTest, FiftyAgentsSentToOnePlaceAllArrive) {
   Floor({0, 0, 0}, {30, 30});
   Obstacle({0, 0.5f, 4}, {6, 1, 1});  // a counter between most of them and the place
