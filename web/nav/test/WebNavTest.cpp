@@ -140,11 +140,13 @@ TEST_F(WebNavTest, WhenThePackageFailsMidWalkAgentsWalkOnStraight) {
   a->SetDestination({5, 0, 2});
   world.Step(0.5f);
   ASSERT_FALSE(Arrived(a));
+  // clang-format off
   EM_ASM({
     const impl = globalThis.meadowNav.impl;
     impl.savedUpdate = impl.updateCrowd;
-    impl.updateCrowd = () => { throw new Error('a trap in the package'); };
+    impl.updateCrowd = function() { throw new Error('a trap in the package'); };
   });
+  // clang-format on
   bool arrived = StepUntil([a] { return Arrived(a); }, 10);
   bool broken = EM_ASM_INT({ return globalThis.meadowNav.broken ? 1 : 0; });
   EM_ASM({
