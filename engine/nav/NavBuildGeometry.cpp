@@ -134,7 +134,8 @@ bool NavGeometry::Prepare(const NavBuildInput& in, std::string& error) {
     auto corners = Corners(box);
     NavObstaclePrism prism;
     prism.ymin = INFINITY, prism.ymax = -INFINITY;
-    for (auto& c : corners) prism.ymin = std::min(prism.ymin, c.y), prism.ymax = std::max(prism.ymax, c.y);
+    for (auto& c : corners)
+      prism.ymin = std::min(prism.ymin, c.y), prism.ymax = std::max(prism.ymax, c.y);
     prism.footprint = FootprintHull(corners);
     if (prism.footprint.size() < 3 || !std::isfinite(prism.ymin) || !std::isfinite(prism.ymax))
       continue;

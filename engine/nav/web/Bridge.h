@@ -9,16 +9,15 @@ namespace engine::navweb {
 // Floats per agent in the crowd exchange buffer: npos, vel, dvel, nvel (12), target state,
 // corner count, 4 corners (12), 4 corner flags, neighbour count, 6 neighbour indices.
 constexpr int kAgentStride = 40;
-constexpr int kParamCount = 10;     // dtCrowdAgentParams as floats, in declaration order
-constexpr int kAvoidanceCount = 10; // dtObstacleAvoidanceParams likewise
-constexpr int kConfigCount = 24;    // see NavMeshBuilder
+constexpr int kParamCount = 10;      // dtCrowdAgentParams as floats, in declaration order
+constexpr int kAvoidanceCount = 10;  // dtObstacleAvoidanceParams likewise
+constexpr int kConfigCount = 24;     // see NavMeshBuilder
 
 // True when the module is loaded and passed its checks.
 bool Ready();
 
-int BuildMesh(const float* verts, int vertCount, const int* tris, int triCount,
-              const float* config, const float* obstacles, int obstacleFloats, char* error,
-              int errorCapacity);
+int BuildMesh(const float* verts, int vertCount, const int* tris, int triCount, const float* config,
+              const float* obstacles, int obstacleFloats, char* error, int errorCapacity);
 void FreeMesh(int mesh);
 
 int NewQuery(int mesh, int maxNodes);

@@ -98,13 +98,14 @@ bool dtCrowd::init(int maxAgents, float maxAgentRadius, dtNavMesh* nav) {
   if (handle_ > 0) navweb::FreeCrowd(handle_), handle_ = 0;
   nav_ = nav;
   if (!nav || maxAgents <= 0) return false;
-  if (nav->handle > 0) {
+  if (nav->handle > 0 && navweb::Ready()) {
     handle_ = navweb::NewCrowd(nav->handle, maxAgents, maxAgentRadius);
     if (handle_ <= 0) return false;
   }
   if (dtStatusFailed(standIn_.init(nav, 0))) return false;
   agents_.assign(maxAgents, dtCrowdAgent{});
-  for (int i = 0; i < maxAgents; ++i) agents_[i].corridor.crowd_ = this, agents_[i].corridor.index_ = i;
+  for (int i = 0; i < maxAgents; ++i)
+    agents_[i].corridor.crowd_ = this, agents_[i].corridor.index_ = i;
   sent_ = agents_;
   exchange_.assign(static_cast<size_t>(maxAgents) * navweb::kAgentStride, 0.0f);
   sync_.assign(maxAgents, 0);
@@ -115,10 +116,16 @@ void dtCrowd::setObstacleAvoidanceParams(int idx, const dtObstacleAvoidanceParam
   if (idx != 0 || !p) return;
   avoidance_ = *p;
   if (!Live()) return;
-  const float values[navweb::kAvoidanceCount] = {
-      p->velBias,        p->weightDesVel,       p->weightCurVel,       p->weightSide,
-      p->weightToi,      p->horizTime,          float(p->gridSize),    float(p->adaptiveDivs),
-      float(p->adaptiveRings), float(p->adaptiveDepth)};
+  const float values[navweb::kAvoidanceCount] = {p->velBias,
+                                                 p->weightDesVel,
+                                                 p->weightCurVel,
+                                                 p->weightSide,
+                                                 p->weightToi,
+                                                 p->horizTime,
+                                                 float(p->gridSize),
+                                                 float(p->adaptiveDivs),
+                                                 float(p->adaptiveRings),
+                                                 float(p->adaptiveDepth)};
   navweb::SetAvoidance(handle_, idx, values);
 }
 
@@ -210,7 +217,15 @@ void dtCrowd::update(float dt, void*) {
   navweb::UpdateCrowd(handle_, dt, exchange_.data(), sync_.data(), n);
   for (int i = 0; i < n; ++i) {
     if (!sync_[i]) continue;
-    Unpack(&exchange_[static_cast<size_t>(i) * navweb::kAgentStride], agents_[i]);
+    dtCrowdAgent& a = agents_[i];
+    Unpack(&exchange_[static_cast<size_t>(i) * navweb::kAgentStride], a);
+    // Neighbours are looked up by index: only agents that are here count.
+    int kept = 0;
+    for (int k = 0; k < a.nneis; ++k)
+      if (a.neis[k].idx >= 0 && a.neis[k].idx < n && a.neis[k].idx != i &&
+          agents_[a.neis[k].idx].active)
+        a.neis[kept++] = a.neis[k];
+    a.nneis = kept;
     dtCrowdAgentParams params = sent_[i].params;
     sent_[i] = agents_[i];
     sent_[i].params = params;
@@ -245,14 +260,16 @@ void dtCrowd::StepStraight(float dt) {
   if (dt <= 0) return;
   for (dtCrowdAgent& a : agents_) {
     if (!a.active) continue;
-    if (a.targetState == DT_CROWDAGENT_TARGET_REQUESTING) a.targetState = DT_CROWDAGENT_TARGET_VALID;
+    if (a.targetState == DT_CROWDAGENT_TARGET_REQUESTING)
+      a.targetState = DT_CROWDAGENT_TARGET_VALID;
     float desired[3] = {0, 0, 0};
     a.ncorners = 0;
     if (a.targetState == DT_CROWDAGENT_TARGET_VALID) {
       a.ncorners = 1;
       dtVcopy(a.cornerVerts, a.targetPos);
       a.cornerFlags[0] = DT_STRAIGHTPATH_END;
-      float d[3] = {a.targetPos[0] - a.npos[0], a.targetPos[1] - a.npos[1], a.targetPos[2] - a.npos[2]};
+      float d[3] = {a.targetPos[0] - a.npos[0], a.targetPos[1] - a.npos[1],
+                    a.targetPos[2] - a.npos[2]};
       float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
       // Never overshoot the target in one step.
       float speed = std::min(a.params.maxSpeed, len / dt);

@@ -42,7 +42,7 @@ dtStatus dtNavMeshQuery::init(const dtNavMesh* nav, int maxNodes) {
   if (handle_ > 0) engine::navweb::FreeQuery(handle_), handle_ = 0;
   nav_ = nav;
   if (!nav) return DT_FAILURE | DT_INVALID_PARAM;
-  if (nav->handle <= 0) return DT_SUCCESS;
+  if (nav->handle <= 0 || !engine::navweb::Ready()) return DT_SUCCESS;  // over the floors
   handle_ = engine::navweb::NewQuery(nav->handle, maxNodes);
   return handle_ > 0 ? DT_SUCCESS : DT_FAILURE;
 }

@@ -79,8 +79,10 @@ int main(int argc, char** argv) {
     auto& nav = world.System<NavSystem>();
     if (!nav.EnsureBuilt()) return 1;
     std::mt19937 rng(7);
-    glm::vec3 lo = glm::vec3(in.floors[0].toWorld * glm::vec4(in.floors[0].center - in.floors[0].size * 0.5f, 1));
-    glm::vec3 hi = glm::vec3(in.floors[0].toWorld * glm::vec4(in.floors[0].center + in.floors[0].size * 0.5f, 1));
+    glm::vec3 lo = glm::vec3(in.floors[0].toWorld *
+                             glm::vec4(in.floors[0].center - in.floors[0].size * 0.5f, 1));
+    glm::vec3 hi = glm::vec3(in.floors[0].toWorld *
+                             glm::vec4(in.floors[0].center + in.floors[0].size * 0.5f, 1));
     auto random = [&] {
       std::uniform_real_distribution<float> x(std::min(lo.x, hi.x), std::max(lo.x, hi.x));
       std::uniform_real_distribution<float> z(std::min(lo.z, hi.z), std::max(lo.z, hi.z));

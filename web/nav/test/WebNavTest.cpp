@@ -30,6 +30,15 @@ TEST_F(WebNavTest, NavigationRunsOnTheWasmPackage) {
   EXPECT_GT(nav().navMesh()->handle, 0) << "built by the package, not by the stand-in";
 }
 
+TEST_F(WebNavTest, APackageBuildFailureIsReportedWithItsReason) {
+  Floor({0, 0, 0}, {4, 4});
+  Obstacle({0, 0.5f, 0}, {6, 1, 6});
+  EXPECT_FALSE(nav().EnsureBuilt());
+  EXPECT_NE(nav().buildError().find("no walkable area is left"), std::string::npos)
+      << nav().buildError();
+  EXPECT_EQ(CountMessages("Navmesh not built"), 1);
+}
+
 TEST_F(WebNavTest, FiftyAgentsSentToOnePlaceAllArrive) {
   Floor({0, 0, 0}, {30, 30});
   Obstacle({0, 0.5f, 4}, {6, 1, 1});  // a counter between most of them and the place
@@ -131,11 +140,13 @@ TEST_F(WebNavTest, WhenThePackageFailsMidWalkAgentsWalkOnStraight) {
   a->SetDestination({5, 0, 2});
   world.Step(0.5f);
   ASSERT_FALSE(Arrived(a));
+  // clang-format off
   EM_ASM({
     const impl = globalThis.meadowNav.impl;
     impl.savedUpdate = impl.updateCrowd;
-    impl.updateCrowd = () => { throw new Error('a trap in the package'); };
+    impl.updateCrowd = function() { throw new Error('a trap in the package'); };
   });
+  // clang-format on
   bool arrived = StepUntil([a] { return Arrived(a); }, 10);
   bool broken = EM_ASM_INT({ return globalThis.meadowNav.broken ? 1 : 0; });
   EM_ASM({

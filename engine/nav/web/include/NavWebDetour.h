@@ -5,7 +5,6 @@
 // straight-line stand-in over the floors when that module is not loaded. The navigation
 // code above it is the desktop's, unchanged.
 
-#include <cstring>
 #include <vector>
 
 typedef unsigned int dtPolyRef;
@@ -20,12 +19,22 @@ static const unsigned int DT_BUFFER_TOO_SMALL = 1 << 4;
 static const unsigned int DT_OUT_OF_NODES = 1 << 5;
 static const unsigned int DT_PARTIAL_RESULT = 1 << 6;
 
-inline bool dtStatusSucceed(dtStatus s) { return (s & DT_SUCCESS) != 0; }
-inline bool dtStatusFailed(dtStatus s) { return (s & DT_FAILURE) != 0; }
-inline bool dtStatusDetail(dtStatus s, unsigned int detail) { return (s & detail) != 0; }
+inline bool dtStatusSucceed(dtStatus s) {
+  return (s & DT_SUCCESS) != 0;
+}
+inline bool dtStatusFailed(dtStatus s) {
+  return (s & DT_FAILURE) != 0;
+}
+inline bool dtStatusDetail(dtStatus s, unsigned int detail) {
+  return (s & detail) != 0;
+}
 
-inline void dtVset(float* d, float x, float y, float z) { d[0] = x, d[1] = y, d[2] = z; }
-inline void dtVcopy(float* d, const float* s) { d[0] = s[0], d[1] = s[1], d[2] = s[2]; }
+inline void dtVset(float* d, float x, float y, float z) {
+  d[0] = x, d[1] = y, d[2] = z;
+}
+inline void dtVcopy(float* d, const float* s) {
+  d[0] = s[0], d[1] = s[1], d[2] = s[2];
+}
 
 enum dtStraightPathFlags {
   DT_STRAIGHTPATH_START = 0x01,
@@ -79,11 +88,12 @@ class dtNavMeshQuery {
  public:
   ~dtNavMeshQuery();
   dtStatus init(const dtNavMesh* nav, int maxNodes);
-  dtStatus findNearestPoly(const float* center, const float* halfExtents, const dtQueryFilter* filter,
-                           dtPolyRef* nearestRef, float* nearestPt) const;
-  dtStatus findPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos,
-                    const dtQueryFilter* filter, dtPolyRef* path, int* pathCount,
-                    int maxPath) const;
+  dtStatus findNearestPoly(const float* center, const float* halfExtents,
+                           const dtQueryFilter* filter, dtPolyRef* nearestRef,
+                           float* nearestPt) const;
+  dtStatus findPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos,
+                    const float* endPos, const dtQueryFilter* filter, dtPolyRef* path,
+                    int* pathCount, int maxPath) const;
   dtStatus closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest,
                               bool* posOverPoly) const;
   // Slides from `from` toward `to` over the surface; the point reached in `out`.
