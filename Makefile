@@ -16,6 +16,7 @@ FUZZ_RUNS ?= 1000000
 FUZZ_PLAY_SECONDS ?= $(PLAY_SECONDS)
 
 .PHONY: all setup configure build play install test bench fuzz fuzz-long killtest soak format clean web-nav-test
+.PHONY: setup-web web serve-web test-web
 
 all: build
 
@@ -77,6 +78,30 @@ killtest: configure
 soak: configure
 	cmake --build --preset $(PRESET) --target meadow
 	python3 scripts/soak $(BUILD)/meadow --hours $(SOAK_HOURS) --play "$(PLAY)"
+
+# The browser build: a phone page in build/web/ (emscripten; libraries from scripts/setup-web).
+WEB_BUILD := build/wasm
+WEB_PORT ?= 8080
+export NODE_PATH := /usr/share/nodejs
+setup-web: setup
+	@bash scripts/setup-web
+
+web: setup-web
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) --target meadow_icon
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WEB_BUILD)
+	@if [ -x web/nav/stage ]; then web/nav/stage build/web; fi
+	$(BUILD)/meadow_icon build/web/icon-192.png 192
+	$(BUILD)/meadow_icon build/web/icon-512.png 512
+
+# On this machine only (127.0.0.1).
+serve-web:
+	node web/serve.mjs $(WEB_PORT)
+
+# Headless Chromium plays the page on a phone viewport; skips when no browser can run.
+test-web: web
+	node web/test/browser.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
