@@ -5,7 +5,7 @@
 Module['arguments'] = ['--content', '/content'];
 Module['canvas'] = document.getElementById('canvas');
 Module['meadow'] = (function () {
-  var meadow = { saves: 0, saveErrors: 0, firstFrameAt: 0, ready: false };
+  var meadow = { saves: 0, saveErrors: 0, firstFrameAt: 0 };
   var syncing = false, again = false;
 
   // FS.syncfs must not run twice at once; a request during a copy runs after it.
@@ -48,7 +48,6 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
 }]);
 
 Module['onRuntimeInitialized'] = function () {
-  Module.meadow.ready = true;
   document.addEventListener('visibilitychange', function () {
     Module['_meadow_page_visibility'](document.hidden ? 1 : 0);
   });
@@ -70,4 +69,20 @@ Module['onRuntimeInitialized'] = function () {
   });
 };
 
-Module['printErr'] = function (text) { console.warn(text); };
+// What stops the game before it shows (no WebGL 2, say) is told on the page itself.
+Module['printErr'] = function (text) {
+  console.warn(text);
+  var cover = document.getElementById('cover');
+  if (cover && /^meadow: /.test(text)) cover.textContent = text.replace(/^meadow: /, 'The game cannot start: ');
+};
+
+// A fault that ends the game's module leaves the page saying so instead of a frozen frame.
+Module['onAbort'] = function (what) {
+  var cover = document.getElementById('cover');
+  if (!cover) {
+    cover = document.createElement('div');
+    cover.id = 'cover';
+    document.body.appendChild(cover);
+  }
+  cover.textContent = 'The game stopped (' + what + '); reload the page to play on.';
+};

@@ -15,8 +15,6 @@ class BrowserPage {
   static void FlushSave();
   // A pulse of the phone's vibration motor, where the browser has one.
   static void Vibrate(int milliseconds);
-  // The page is hidden (another tab, the phone locked or the browser in the background).
-  static bool Hidden();
   // Tells the page the first frame is drawn (for its loading screen and its tests).
   static void FirstFrameShown();
 };

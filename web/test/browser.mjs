@@ -135,6 +135,28 @@ try {
   // The save reaches IndexedDB on the page's interval; the reload reads it back.
   const saves = await page.evaluate(() => Module.meadow.saves);
   check('the save is stored', await until(page, 'save', n => Module.meadow.saves > n, saves, 15000));
+
+  // Hidden, the page stands still and stores the save at once; shown again, it plays on.
+  const setHidden = hidden => page.evaluate(h => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+      get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const gameTime = async () => (await page.evaluate(report)).gameSeconds;
+  const savesBeforeHide = await page.evaluate(() => Module.meadow.saves);
+  await setHidden(true);
+  check('hiding the page stores the save', await until(page, 'save on hide',
+    n => Module.meadow.saves > n, savesBeforeHide, 3000));
+  const hiddenAt = await gameTime();
+  await page.waitForTimeout(1000);
+  const hiddenLater = await gameTime();
+  await setHidden(false);
+  await page.waitForTimeout(1000);
+  const shownLater = await gameTime();
+  check('a hidden page pauses the game', hiddenLater === hiddenAt && shownLater > hiddenLater,
+    `game time ${hiddenAt} -> ${hiddenLater} hidden, ${shownLater} shown again`);
+
   const stored = (await page.evaluate(report)).money;
   await page.reload();
   await until(page, 'first frame', ready, null, 90000);
