@@ -19,6 +19,7 @@ AUTOPLAY_SECONDS ?= 14400
 AUTOPLAY_SEED ?= 1
 
 .PHONY: all setup configure build play install test bench fuzz fuzz-long killtest soak autoplay format clean web-nav-test
+.PHONY: setup-web web serve-web test-web
 
 all: build
 
@@ -88,6 +89,30 @@ autoplay: configure
 	cmake --build --preset $(PRESET) --target meadow
 	SDL_AUDIODRIVER=dummy $(BUILD)/meadow --headless --autoplay --seconds $(AUTOPLAY_SECONDS) \
 	  --seed $(AUTOPLAY_SEED) --report build/autoplay.json
+
+# The browser build: a phone page in build/web/ (emscripten; libraries from scripts/setup-web).
+WEB_BUILD := build/wasm
+WEB_PORT ?= 8080
+export NODE_PATH := /usr/share/nodejs
+setup-web: setup
+	@bash scripts/setup-web
+
+web: setup-web
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) --target meadow_icon
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WEB_BUILD)
+	@if [ -x web/nav/stage ]; then web/nav/stage build/web; fi
+	$(BUILD)/meadow_icon build/web/icon-192.png 192
+	$(BUILD)/meadow_icon build/web/icon-512.png 512
+
+# On this machine only (127.0.0.1).
+serve-web:
+	node web/serve.mjs $(WEB_PORT)
+
+# Headless Chromium plays the page on a phone viewport; skips when no browser can run.
+test-web: web
+	node web/test/browser.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -14,6 +14,21 @@
 // The exit code of an autoplayed game whose time ran out before its last step.
 constexpr int kUnfinished = 4;
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+engine::World* pageWorld = nullptr;
+}
+
+// What the game holds now, as the run report has it (the page's tests read the wallet).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* meadow_report() {
+  static std::string text;
+  text = pageWorld ? RunReport::Snapshot(*pageWorld).dump() : "{}";
+  return text.c_str();
+}
+#endif
+
 int main(int argc, char** argv) {
   CommandLine cl;
   if (auto exit = cl.Parse(argc, argv)) return *exit;
@@ -21,7 +36,13 @@ int main(int argc, char** argv) {
   const std::string &playScript = cl.playScript, &report = cl.report;
   if (!cl.summarize.empty()) return RunReport::Summarize(cl.summarize);
 
+#ifdef __EMSCRIPTEN__
+  // The page runs the frames after main has returned: what they use lives on the heap.
+  engine::World& world = *new engine::World;
+  pageWorld = &world;
+#else
   engine::World world;
+#endif
   if (cl.demo) {
     engine::DemoScene::Build(world);
     options.scene.clear();  // run the demo's objects instead of loading a scene
@@ -55,7 +76,11 @@ int main(int argc, char** argv) {
   // The account printed at the end of a run (--summary, and make play without a display).
   engine::Application::SetRunSummary(
       [](engine::World& w) { RunReport::Print(RunReport::Snapshot(w)); });
+#ifdef __EMSCRIPTEN__
+  engine::Application& app = *new engine::Application(options);
+#else
   engine::Application app(options);
+#endif
   int status = app.Run(world);
   if (!report.empty()) {
     std::string error;

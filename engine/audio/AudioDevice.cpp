@@ -27,6 +27,9 @@ extern "C" void AlsaMessage(const char* file, int line, const char*, int, const 
 }
 
 void RouteAlsaMessages() {
+#ifdef __EMSCRIPTEN__
+  return;  // a page plays through the browser's audio, and loads no libraries
+#endif
   // Looked up at run time: SDL loads ALSA itself, and may run without it.
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
   if (!alsa) alsa = dlopen("libasound.so.2", RTLD_LAZY);

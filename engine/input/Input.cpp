@@ -95,7 +95,8 @@ bool Input::GetKeyUp(Key key) {
 }
 bool Input::anyKey() {
   InputState& s = State();
-  return s.held.any() || std::ranges::any_of(s.buttonHeld, [](bool b) { return b; });
+  return s.held.any() ||
+         std::any_of(s.buttonHeld.begin(), s.buttonHeld.end(), [](bool b) { return b; });
 }
 
 bool Input::GetMouseButton(int b) {

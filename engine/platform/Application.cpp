@@ -8,11 +8,16 @@
 #include <filesystem>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/platform/BrowserPage.h"
 #include "engine/platform/DesktopNotifier.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/InputBridge.h"
@@ -143,6 +148,9 @@ int Application::Run(World& world) {
       });
   // Pointers reach the UI in every mode, so scripted headless input can press buttons.
   world.System<UIPointerInput>();
+#ifdef __EMSCRIPTEN__
+  if (options_.screenshot.empty() && !options_.headless) return RunBrowser(world);
+#endif
   int status = !options_.screenshot.empty() ? RunScreenshot(world)
                : options_.headless             ? RunHeadless(world)
                                                : RunWindowed(world);
@@ -308,7 +316,9 @@ int Application::RunWindowed(World& world) {
   } teardown{rs};
   // Reminders reach the desktop only from a game in a window (in front or minimised);
   // those that came due while it was closed are stale now.
+#ifndef __EMSCRIPTEN__
   Notifications::SetBackend(std::make_unique<DesktopNotifier>("Meadow Market", "meadow"));
+#endif
   Notifications::BeginSession();
   Window* w = window.get();
   Haptics::SetRumbleOutput([w](float low, float high, int ms) { w->Rumble(low, high, ms); });
@@ -415,3 +425,133 @@ void Application::OnFocusGained(World& world) {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+namespace engine {
+namespace {
+
+// Everything the browser's frames use. The page calls the frame after Run has returned
+// (main's stack is gone by then), so this lives on the heap for the life of the page.
+struct BrowserLoop {
+  Application* app = nullptr;
+  World* world = nullptr;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<AppEvents> events;
+  std::chrono::steady_clock::time_point last;
+  float sinceFlush = 0;
+  bool shown = false;
+  bool ended = false;
+};
+BrowserLoop* activeLoop = nullptr;
+
+// Every committed write into the save's one file, then the page copies it to IndexedDB.
+void StoreSave() {
+  SaveStore& store = SaveStore::Main();
+  if (store.isOpen()) {
+    store.Flush();
+    store.Checkpoint();
+  }
+  BrowserPage::FlushSave();
+}
+
+}  // namespace
+
+int Application::RunBrowser(World& world) {
+  // The page mounted the save's directory and loaded it from IndexedDB before main ran.
+  if (options_.saveDir.empty()) {
+    std::string error;
+    if (!SaveStore::OpenMain(BrowserPage::kSaveDir, &error)) {
+      std::fprintf(stderr, "meadow: cannot use the save directory: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  auto* loop = new BrowserLoop();
+  loop->app = this;
+  loop->world = &world;
+  Window::Options wo;
+  wo.width = options_.width;
+  wo.height = options_.height;
+  std::string error;
+  loop->window = Window::Create(wo, error);
+  if (!loop->window) {
+    std::fprintf(stderr, "meadow: %s\n", error.c_str());
+    return 2;
+  }
+  RenderSystem& rs = world.System<RenderSystem>();
+  if (!rs.AttachContext(error)) {
+    std::fprintf(stderr, "meadow: %s\n", error.c_str());
+    return 2;
+  }
+  Window* w = loop->window.get();
+  Haptics::SetRumbleOutput([](float low, float high, int ms) {
+    if (low > 0 || high > 0) BrowserPage::Vibrate(ms);
+  });
+  rs.SetOverlay(&world.System<UISystem>().drawList());
+  ApplySize(world, w->drawableWidth(), w->drawableHeight());
+  // The page pauses on being hidden, not on the canvas losing the keyboard's focus.
+  loop->events = std::make_unique<AppEvents>(
+      world, [](bool) {},
+      [this, &world](int width, int height) { ApplySize(world, width, height); },
+      w->drawableHeight());
+  if (!LoadFirstScene(world)) return 1;
+  Log::Info("Running " + SceneLabel() + " in the page");
+  loop->last = std::chrono::steady_clock::now();
+  activeLoop = loop;
+  emscripten_set_main_loop_arg(
+      [](void* arg) { static_cast<BrowserLoop*>(arg)->app->BrowserFrame(arg); }, loop, 0, 1);
+  return 0;  // not reached: the page calls the frames from here on
+}
+
+void Application::BrowserFrame(void* state) {
+  auto& loop = *static_cast<BrowserLoop*>(state);
+  World& world = *loop.world;
+  if (loop.ended) return;
+  loop.window->PumpEvents(loop.events.get());
+  const auto now = std::chrono::steady_clock::now();
+  float delta = std::chrono::duration<float>(now - loop.last).count();
+  loop.last = now;
+  if (world.quitRequested() || sceneFailed_) {
+    // Nothing to close in a page: the game stops where it is, its progress stored.
+    loop.ended = true;
+    world.BroadcastQuit();
+    StoreSave();
+    emscripten_cancel_main_loop();
+    return;
+  }
+  if (paused_) return;
+  world.Frame(std::min(delta, kMaxFrameDelta));
+  loop.sinceFlush += delta;
+  if (loop.sinceFlush >= kSaveCopyInterval) {
+    loop.sinceFlush = 0;
+    StoreSave();
+  }
+  if (!loop.shown) {
+    loop.shown = true;
+    BrowserPage::FirstFrameShown();
+  }
+}
+
+void Application::OnPageVisibility(bool hidden) {
+  if (!activeLoop || activeLoop->ended) return;
+  World& world = *activeLoop->world;
+  if (hidden) {
+    OnFocusLost(world);  // the game's pause hooks write what they keep
+    StoreSave();
+  } else {
+    OnFocusGained(world);
+    activeLoop->last = std::chrono::steady_clock::now();
+  }
+}
+
+}  // namespace engine
+
+// Called by the page's script (web/page.js) on visibility changes and when it goes away.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void meadow_page_visibility(int hidden) {
+  if (engine::activeLoop) engine::activeLoop->app->OnPageVisibility(hidden != 0);
+}
+EMSCRIPTEN_KEEPALIVE void meadow_page_hide() {
+  engine::StoreSave();
+}
+}
+#endif

@@ -19,6 +19,9 @@ class Application {
   static constexpr float kMaxFrameDelta = 1.0f / 3.0f;
   // A screenshot without --seconds waits this long (game time) for a loader to hand over.
   static constexpr float kLoaderWait = 30.0f;
+  // In a browser the save is copied to the page's lasting storage this often (real
+  // seconds), and whenever the page is hidden.
+  static constexpr float kSaveCopyInterval = 5.0f;
 
   // Prints what a run achieved; the game installs its own (money, stations, items).
   using RunSummary = std::function<void(World&)>;
@@ -40,6 +43,10 @@ class Application {
   void OnFocusLost(World& world);
   void OnFocusGained(World& world);
   bool paused() const { return paused_; }
+  // The page being hidden pauses the game and stores its save (browser build).
+  void OnPageVisibility(bool hidden);
+  // One frame driven by the browser (browser build).
+  void BrowserFrame(void* loop);
 
   // Asks the running loop to quit at the end of the current frame; safe from a signal.
   static void RequestQuit();
@@ -53,6 +60,8 @@ class Application {
   int RunHeadless(World& world);
   int RunWindowed(World& world);
   int RunScreenshot(World& world);
+  // Hands the frames to the page and returns at once (browser build).
+  int RunBrowser(World& world);
   bool LoadFirstScene(World& world);
   std::string SceneLabel() const;
   // Frames of kFrameTime until `seconds` of game time; false when a scene failed.

@@ -1,8 +1,10 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -65,13 +67,16 @@ std::function<void()>& ConnectionLostHandler() {
   return handler;
 }
 
+#ifndef __EMSCRIPTEN__
 std::string DisplayName() {
   const char* d = std::getenv("DISPLAY");
   return d ? d : "";
 }
+#endif
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 // Xlib's default handlers end the process on the first error, with nothing saved. A
 // window destroyed by someone else only fails the requests made on it: the game quits
 // through its usual path. A broken connection cannot be survived; the handler saves.
@@ -94,11 +99,17 @@ struct WindowX11 {
   }
 };
 
+#endif
+
 void Window::SetConnectionLostHandler(std::function<void()> handler) {
   ConnectionLostHandler() = std::move(handler);
 }
 
 std::unique_ptr<Window> Window::Create(const Options& options, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // In a browser the page's canvas is the display.
+  const char* hint = nullptr;
+#else
   // Without a display SDL would fall back to its offscreen driver and run an invisible
   // game; only offscreen work (screenshots) may use that.
   const char* driverEnv = std::getenv("SDL_VIDEODRIVER");
@@ -128,6 +139,7 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
     }
   }
   const char* hint = noDisplay ? "offscreen" : (x11 && !driverEnv ? "x11" : nullptr);
+#endif
   if (hint) SDL_SetHint(SDL_HINT_VIDEODRIVER, hint);
   int failed = SDL_InitSubSystem(kSubsystems);
   if (hint) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // only for this window
@@ -135,9 +147,16 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
     error = std::string("no display available (") + SDL_GetError() + "); run with --headless";
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -163,7 +182,11 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
+#ifdef __EMSCRIPTEN__
+    error = std::string("cannot create a WebGL 2 context (") + SDL_GetError() +
+#else
     error = std::string("cannot create an OpenGL 3.3 core context (") + SDL_GetError() +
+#endif
             "); run with --headless";
     SDL_DestroyWindow(w->window_);
     w->window_ = nullptr;
@@ -197,10 +220,12 @@ Window::~Window() {
   if (gamepad_) SDL_GameControllerClose(gamepad_);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+#ifndef __EMSCRIPTEN__
   // Requests on a window destroyed from outside fail only when their answers are read; read
   // them now, while the handler that ignores them is in place (SDL puts Xlib's own back,
   // which ends the process, before it closes the display).
   if (xDisplay_) XSync(static_cast<::Display*>(xDisplay_), False);
+#endif
   SDL_QuitSubSystem(kSubsystems);
   // The last user of SDL also releases its global state (the session bus connection).
   if (SDL_WasInit(0) == 0) SDL_Quit();
@@ -211,6 +236,9 @@ void Window::MakeCurrent() {
 }
 
 void Window::WatchX11() {
+#ifdef __EMSCRIPTEN__
+  return;
+#else
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -220,6 +248,7 @@ void Window::WatchX11() {
   // arrive later, even while SDL shuts down.
   XSetErrorHandler(WindowX11::OnError);
   XSetIOErrorHandler(WindowX11::OnConnectionLost);
+#endif
 }
 
 void Window::SettlePosition(const WindowPlacement& wanted) {
@@ -383,10 +412,15 @@ void Window::PumpEvents(WindowEvents* sink) {
 }
 
 void Window::Present(int framesPerSecond) {
+#ifdef __EMSCRIPTEN__
+  // The browser paces frames and shows the canvas when the frame's callback returns.
+  (void)framesPerSecond;
+#else
   const auto now = FramePacer::Clock::now();
   const auto due = pacer_.Due(now, framesPerSecond);
   if (due > now) std::this_thread::sleep_until(due);
   if (!lost_) SDL_GL_SwapWindow(window_);
+#endif
 }
 
 int Window::refreshRate() const {

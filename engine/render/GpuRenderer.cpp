@@ -1,6 +1,7 @@
 #include "engine/render/GpuRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Bitmaps.h"
@@ -116,7 +117,15 @@ void main() {
 
 uint32_t Compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
+#ifdef MEADOW_GLES
+  // The same shaders in the ES dialect: its own version line, and the precisions it wants.
+  const char* body = std::strchr(source, '\n');
+  const char* parts[2] = {"#version 300 es\nprecision highp float;\nprecision highp int;\n",
+                          body ? body + 1 : source};
+  glShaderSource(s, 2, parts, nullptr);
+#else
   glShaderSource(s, 1, &source, nullptr);
+#endif
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -192,8 +201,15 @@ bool GpuRenderer::Init(std::string& error) {
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
-  if (major * 10 + minor < 33) {
-    error = "OpenGL 3.3 is needed, the context offers " + std::to_string(major) + "." +
+#ifdef MEADOW_GLES
+  constexpr int kNeeded = 30;
+  const char* api = "OpenGL ES 3.0";
+#else
+  constexpr int kNeeded = 33;
+  const char* api = "OpenGL 3.3";
+#endif
+  if (major * 10 + minor < kNeeded) {
+    error = std::string(api) + " is needed, the context offers " + std::to_string(major) + "." +
             std::to_string(minor);
     return false;
   }

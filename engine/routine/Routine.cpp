@@ -34,7 +34,7 @@ Routine::NestedAwaiter::~NestedAwaiter() {
   if (child) child.destroy();
 }
 
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
+bool Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
   promise_type& p = child.promise();
   p.task = parent.promise().task;
   p.continuation = parent;
@@ -43,11 +43,12 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
     // Its owner is gone or inactive: the chain stops here, as if the owner had just gone.
     Log::Warning("A routine awaited another whose owner is missing or inactive; it stops");
     task->stopped = true;
-    return std::noop_coroutine();
+    return true;
   }
   if (task->system) task->system->Watch(*task, p);
   task->current = child;
-  return child;
+  task->hop = true;
+  return true;
 }
 
 void Routine::NestedAwaiter::await_resume() {
@@ -75,15 +76,15 @@ bool Routine::HandleAwaiter::await_resume() const noexcept {
   return awaited && awaited->finished;
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   if (p.continuation) {
     if (p.watched && p.task->system) p.task->system->Unwatch(*p.task, p);
     p.task->current = p.continuation;
-    return p.continuation;
+    p.task->hop = true;  // the caller goes on; this frame is destroyed by its awaiter
+    return;
   }
   p.task->finished = true;
-  return std::noop_coroutine();
 }
 
 }  // namespace engine

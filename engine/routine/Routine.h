@@ -1,12 +1,12 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "engine/routine/Coroutine.h"
 #include "engine/routine/NextFrame.h"
 #include "engine/routine/RoutineHandle.h"
 #include "engine/routine/RoutineWait.h"
@@ -32,7 +32,7 @@ class RoutineTask;
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   struct WaitAwaiter {
     RoutineWait wait;
@@ -49,7 +49,7 @@ class Routine {
     NestedAwaiter(NestedAwaiter&& o) noexcept : child(std::exchange(o.child, {})) {}
     NestedAwaiter& operator=(NestedAwaiter&&) = delete;
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    bool await_suspend(Handle parent) noexcept;
     void await_resume();
   };
 
@@ -63,7 +63,7 @@ class Routine {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -89,7 +89,7 @@ class Routine {
     bool OwnerValid() const;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }

@@ -81,7 +81,10 @@ RoutineHandle RoutineSystem::Start(Component* owner, Routine routine) {
 
 void RoutineSystem::Run(RoutineTask& task) {
   task.running = true;
-  task.current.resume();
+  do {
+    task.hop = false;
+    task.current.resume();
+  } while (task.hop);
   task.running = false;
   if (task.finished || task.stopped || !task.OwnerValid()) {
     task.stopped = !task.finished;

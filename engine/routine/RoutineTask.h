@@ -1,6 +1,5 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +25,10 @@ class RoutineTask : public std::enable_shared_from_this<RoutineTask> {
   uint32_t slot = 0, gen = 0;  // in the system's task table
   uint32_t foreignFrames = 0;  // routines of the chain that belong to other components
   bool running = false;
+  // Set by a frame that hands over to the routine it awaits, or back to its caller when it
+  // ends: the system resumes `current` again. A hop from the system's loop instead of a
+  // transfer from frame to frame needs no tail calls (which not every browser has).
+  bool hop = false;
   bool finished = false;
   bool stopped = false;
   const RoutineTask* awaiting = nullptr;            // the routine whose end this one waits for

@@ -242,6 +242,11 @@ SaveStore::OpenResult SaveStore::OpenFile(Sync sync, std::string& error) {
       sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
   if (int c = sqlite3_exec(db_, syncSql, nullptr, nullptr, nullptr))
     return problem(c, "cannot configure " + where);
+#ifdef __EMSCRIPTEN__
+  // The page copies the file while the game runs; only a checkpoint of our own, taken just
+  // before a copy, may change the database file under it.
+  sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+#endif
   if (!ask("PRAGMA integrity_check(1)", "cannot check ", answer)) return failure;
   if (answer != "ok") {
     error = "integrity check failed: " + answer;
@@ -519,6 +524,11 @@ bool SaveStore::CommitBatch() {
 
 bool SaveStore::Flush() {
   return CommitPending();
+}
+
+bool SaveStore::Checkpoint() {
+  return db_ && sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
+                             nullptr) == SQLITE_OK;
 }
 
 void SaveStore::Fail(std::string problem) {

@@ -73,14 +73,17 @@ class SaveStore {
   bool CommitBatch();
   // Writes every pending value now; false when that failed (they stay pending).
   bool Flush();
+  // Moves the write-ahead journal into the database file, so the file alone holds every
+  // committed write (before the file is copied elsewhere); false when that failed.
+  bool Checkpoint();
   bool hasPending() const { return !pending_.empty(); }
   // Why progress is not reaching the file right now (no file open, or the last attempt to
   // write failed); empty while every write lands.
   const std::string& problem() const { return problem_; }
 
   // Setters return false when the value could not be written to the file (it is still kept
-  // in memory, and pending); inside a batch they return true and the commit tells. Getters return `fallback` for a missing key, and for a
-  // key stored as another type (with a warning).
+  // in memory, and pending); inside a batch they return true and the commit tells. Getters return
+  // `fallback` for a missing key, and for a key stored as another type (with a warning).
   bool SetBool(std::string_view key, bool value);
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);

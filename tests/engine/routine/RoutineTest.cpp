@@ -65,6 +65,20 @@ class Host : public Component {
     co_await WaitForSeconds{0.2f};
     Note("child ends");
   }
+  // Ends without waiting: the awaiting routine goes on in the same frame.
+  Routine Quick(int* count) {
+    ++*count;
+    co_return;
+  }
+  Routine Deep(int depth, int* count) {
+    ++*count;
+    if (depth > 0) co_await Deep(depth - 1, count);
+  }
+  Routine ManyQuick(int n, int* count) {
+    for (int i = 0; i < n; ++i) co_await Quick(count);
+    co_await Deep(2000, count);
+    Note("many done");
+  }
   Routine Parent(bool* childDestroyed) {
     Note("parent begins");
     co_await Child(childDestroyed);
@@ -229,6 +243,15 @@ TEST_F(Routines, AwaitingARoutineRunsItToItsEnd) {
                                       "parent continues@2", "parent ends@3"}));
   EXPECT_TRUE(childGone);
   EXPECT_FALSE(h.running());
+}
+
+// Each hand-over between a routine and one it awaits returns to the routine system, so
+// a long run of routines that end at once, or a deep chain of them, never deepens the stack.
+TEST_F(Routines, AwaitedRoutinesThatEndAtOnceRunInTheSameFrame) {
+  int count = 0;
+  StartRoutine(host, host->ManyQuick(200000, &count));
+  EXPECT_EQ(count, 200000 + 2001);
+  EXPECT_EQ(host->events, (std::vector<std::string>{"many done@0"}));
 }
 
 TEST_F(Routines, StoppingTheParentStopsTheNestedRoutine) {
