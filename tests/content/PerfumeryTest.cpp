@@ -30,7 +30,6 @@
 #include "game/staff/UpgradesUI.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/staff/WorkerObject.h"
-#include "game/stations/NewMagazineBuyObject.h"
 #include "game/stations/ObjectCreatorMachine.h"
 #include "game/stations/ObjectGenerator.h"
 #include "game/stations/ObjectVitrine.h"
@@ -100,10 +99,7 @@ class Perfumery : public ::testing::Test {
         if (s && !s->IsBought()) s->OnBuy();
       world->Step(0.1f);
     }
-    // The door may stand outside the steps; whichever door opens the Perfumery is bought.
-    for (auto* door : world->FindObjectsOfType<NewMagazineBuyObject>(true))
-      if (door->_manager.Get() == Shop() && !door->IsBought()) door->OnBuy();
-    ASSERT_TRUE(Shop()->bought) << "no door opens the Perfumery";
+    ASSERT_TRUE(Shop()->bought) << "the steps before the Perfumery's end with its door";
     TeleportUI* window = UIManager::Instance()->teleportWindow.Get();
     window->ConstructUI();
     ASSERT_EQ(window->rows().size(), 3u);
