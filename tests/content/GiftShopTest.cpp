@@ -154,7 +154,7 @@ TEST_F(GiftShop, ItsStepsOpenInOrderAfterTheDoorAndARestartKeepsThem) {
   auto* registry = Magazines::Instance();
   auto* shop = world->Find("GiftShop")->GetComponent<MagazineManager>();
   ASSERT_TRUE(shop->bought) << "the first shop's last step opened it";
-  ASSERT_GE(progress->Steps.size(), kFirstShopSteps + steps.size()) << "the next shop's steps follow";
+  ASSERT_GT(progress->Steps.size(), kFirstShopSteps + steps.size()) << "the next shop's steps follow";
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("gift shop step " + std::to_string(i + 1));
     ASSERT_EQ(progress->currentProgressIndex, static_cast<int>(kFirstShopSteps + i));
@@ -188,6 +188,8 @@ TEST_F(GiftShop, ItsStepsOpenInOrderAfterTheDoorAndARestartKeepsThem) {
   const int afterGiftShop = static_cast<int>(kFirstShopSteps + steps.size());
   EXPECT_EQ(progress->currentProgressIndex, afterGiftShop) << "the Perfumery's first step";
   EXPECT_TRUE(world->Find("Perfumery")->GetComponent<MagazineManager>()->bought);
+  for (const auto& station : progress->Steps[afterGiftShop].objectsList)
+    EXPECT_TRUE(station->CanBuy()) << "the door put the Perfumery's first step up for sale";
 
   const float money = Money();
   Restart();
@@ -195,6 +197,8 @@ TEST_F(GiftShop, ItsStepsOpenInOrderAfterTheDoorAndARestartKeepsThem) {
   // At a start the scan stops at the first step not bought: the Perfumery's first.
   EXPECT_EQ(progress->currentProgressIndex, afterGiftShop);
   EXPECT_TRUE(world->Find("Perfumery")->GetComponent<MagazineManager>()->bought);
+  for (const auto& station : progress->Steps[afterGiftShop].objectsList)
+    EXPECT_TRUE(station->CanBuy());
   EXPECT_FLOAT_EQ(Money(), money);
   for (const auto& step : steps)
     for (const Station& s : step) {
