@@ -187,20 +187,25 @@ TEST_F(FirstShopRun, ANewGamePlaysThroughTheFirstFourSteps) {
   for (const json& d : again["desks"]) EXPECT_EQ(d.value("pile", -1), 0) << d.dump();
 }
 
-// The game killed at random moments while the player pays into pads and buys, 20 times,
-// each on a save holding 12 collected money: after every restart the money is all there.
-TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
+// The game killed at random moments, 20 times, while a new player plays the first four
+// steps and sells: the start money, the pump, the tap, the vitrine and the cash desk bought
+// unit by unit, customers paying at the desk and their money picked up. After every restart
+// the ledger holds: until the desk is bought nothing can have been earned, so the wallet,
+// the paid amounts and the bought prices make exactly the 35 of the start money (or 0 before
+// it is picked up); after, they and the desk's pile make at least that and at most what the
+// whole run earns. Whatever is bought has every earlier step bought too.
+TEST_F(FirstShopRun, KilledWhilePlayingTheFirstStepsAndSellingTheGameLosesNoMoney) {
   auto seed = [&] {
     fs::remove_all(dir / "save");
     engine::SaveStore store;
     ASSERT_TRUE(store.Open(dir / "save"));
-    store.SetFloat("MONEY_SAVEKEY", 12);
-    store.SetBool("START_MONEY_COLLECTED", true);
+    // The loop as it runs after the tutorial (see the sale-loop run below).
+    store.SetBool("TUTORIALCOMPLETITION_SAVEKEY", true);
   };
-  std::vector<std::string> pay = Args(11, "main");
+  std::vector<std::string> play = Args(60);
   // Verbose: the kills are aimed from the run's "Running" and "Quit after" lines.
-  pay.insert(pay.end(),
-             {"--play-script", std::string(MEADOW_FIXTURES) + "/play/pay_pads.json", "--verbose"});
+  play.insert(play.end(),
+              {"--play-script", std::string(MEADOW_FIXTURES) + "/play/first_sale.json", "--verbose"});
   // Reads the run's output until `text` appears (or the output ends).
   auto await = [](int out, const char* text) {
     std::string seen;
@@ -209,15 +214,15 @@ TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
                     (n = read(out, buffer, sizeof buffer)) > 0;)
       seen.append(buffer, static_cast<size_t>(n));
   };
-  // Starts the paying run; returns its output once its frames begin (the scene is loaded),
-  // so that kills can be aimed at the seconds of play rather than the start-up.
+  // Starts the run; returns its output once its frames begin (the scene is loaded), so that
+  // kills can be aimed at the seconds of play rather than the start-up.
   auto spawn = [&](pid_t& child) {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
     child = fork();
     if (child == 0) {
       std::vector<char*> argv{const_cast<char*>(MEADOW_BINARY)};
-      for (std::string& a : pay) argv.push_back(a.data());
+      for (std::string& a : play) argv.push_back(a.data());
       argv.push_back(nullptr);
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(out[1], 1);
@@ -229,11 +234,16 @@ TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
     await(out[0], "Running");
     return out[0];
   };
+  auto pileOf = [](const json& report) {
+    int pile = 0;
+    for (const json& d : report.value("desks", json::array())) pile += d.value("pile", 0);
+    return pile;
+  };
+  const char* steps[] = {"RosePump", "RoseTap", "RoseVitrine", "CashDesk"};
 
   // One whole run: how long its frames take, and what it ends with.
   seed();
-  const double collected = Worth(Check());
-  EXPECT_EQ(collected, 12) << "the wallet; nothing is bought at the start";
+  EXPECT_EQ(Worth(Check()), 0) << "a new game";
   pid_t child = 0;
   int out = spawn(child);
   const auto start = std::chrono::steady_clock::now();
@@ -244,38 +254,54 @@ TEST_F(FirstShopRun, KilledWhilePayingAndBuyingTheGameLosesNoMoney) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const json done = Check();
-  EXPECT_TRUE(Station(done, "RosePump").value("bought", false)) << done.dump(2);
-  EXPECT_TRUE(Station(done, "RoseTap").value("bought", false)) << done.dump(2);
-  EXPECT_EQ(Station(done, "RoseVitrine").value("moneyAdded", 0), 2) << done.dump(2);
-  EXPECT_EQ(Worth(done), collected);
+  for (const char* step : steps)
+    EXPECT_TRUE(Station(done, step).value("bought", false)) << step << done.dump(2);
+  const double most = Worth(done) + pileOf(done);
+  EXPECT_GT(most, 35) << "customers paid and their money was picked up: " << done.dump(2);
 
   const unsigned randomSeed = std::random_device{}();
   SCOPED_TRACE("random seed " + std::to_string(randomSeed));
   std::mt19937 random(randomSeed);
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
-  // Paying lasts from about 1.8 s to 9.8 s of the run's 11.
-  std::uniform_int_distribution<long> killAt(us * 15 / 100, us * 9 / 10);
-  int midway = 0;
+  // Half of the kills aimed at the buying of the four steps (the first 12 s or so of 60),
+  // half at the customers' paying (a loaded machine shifts both, hence the counts below).
+  std::uniform_int_distribution<long> buying(us / 50, us / 4);
+  std::uniform_int_distribution<long> selling(us * 2 / 5, us * 95 / 100);
+  int paying = 0, earned = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round + 1));
     seed();
     out = spawn(child);
-    std::this_thread::sleep_for(std::chrono::microseconds(killAt(random)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(round % 2 == 0 ? buying(random) : selling(random)));
     kill(child, SIGKILL);
     close(out);
     waitpid(child, &status, 0);
     const json after = Check();
-    EXPECT_EQ(Worth(after), collected) << after.dump(2);
-    // No step is lost: whatever is bought has every earlier step bought too.
-    const bool tap = Station(after, "RoseTap").value("bought", false);
-    EXPECT_TRUE(!tap || Station(after, "RosePump").value("bought", false)) << after.dump(2);
-    EXPECT_TRUE(Station(after, tap ? "RoseVitrine" : "RoseTap").value("canBuy", false) ||
-                !Station(after, "RosePump").value("bought", false))
-        << "the step after the last bought one is for sale: " << after.dump(2);
-    const double money = after.value("money", 0.0);
-    midway += money > 0 && money < 12;
+    const double worth = Worth(after), money = after.value("money", 0.0);
+    if (!Station(after, "CashDesk").value("bought", false)) {
+      EXPECT_TRUE(worth == 0 || worth == 35) << after.dump(2);
+      paying += money > 0 && money < 35 && worth == 35;
+    } else {
+      EXPECT_GE(worth + pileOf(after), 35) << after.dump(2);
+      EXPECT_LE(worth + pileOf(after), most) << after.dump(2);
+      earned += worth > 35;
+    }
+    // No step is lost: whatever is bought has every earlier step bought, and the step after
+    // the last one bought is for sale.
+    bool earlier = true;
+    for (const char* step : steps) {
+      const json s = Station(after, step);
+      const bool bought = s.value("bought", false);
+      EXPECT_TRUE(!bought || earlier) << step << after.dump(2);
+      if (earlier && !bought && worth > 0) {
+        EXPECT_TRUE(s.value("canBuy", false)) << step << " is for sale: " << after.dump(2);
+      }
+      earlier = earlier && bought;
+    }
   }
-  std::printf("%d of 20 kills fell between the first and the last unit paid\n", midway);
+  std::printf("of 20 kills, %d fell while paying into pads and %d after money was earned\n",
+              paying, earned);
 }
 
 // A save whose file refuses the game's writes: the run plays on (the player is told on
