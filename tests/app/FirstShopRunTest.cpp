@@ -368,7 +368,8 @@ TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
   std::stringstream s;
   s << in.rdbuf();
   const std::string text = s.str();
-  for (const char* part : {"money: 35", "for sale: RosePump", "carrying: none", "0 errors"})
+  for (const char* part : {"money: 35", "for sale: RosePump", "carrying: none", "0 errors",
+                           "0 loaded + 35 collected - 0 spent = 35 in the wallet; balance 0"})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
 
   std::ofstream(dir / "junk.json") << "[1, 2";
@@ -417,6 +418,14 @@ TEST_F(FirstShopRun, CustomersAreServedAtTheBoughtDeskAndEveryUnitIsAccountedFor
   EXPECT_GT(fromPickups, 35.0) << "money earned from customers reached the wallet";
   EXPECT_DOUBLE_EQ(r.value("money", 0.0), fromPickups - 5 - 5 - 10 - 15)
       << "pump, tap, vitrine and desk paid";
+  // The run's own accounts: every rose is somewhere or sold, every unit paid or lying.
+  const json goods = r.value("goods", json::object()), account = r.value("moneyAccount", json::object());
+  EXPECT_EQ(goods.value("balance", -1), 0) << goods.dump();
+  EXPECT_EQ(goods.value("elsewhere", -1), 0) << goods.dump();
+  EXPECT_GT(goods.value("sold", 0), 0) << goods.dump();
+  EXPECT_EQ(account.value("balance", -1.0), 0) << account.dump();
+  EXPECT_EQ(account.value("spentOnStations", 0.0), 35) << account.dump();
+  EXPECT_EQ(account.value("pickupsBalance", -1), 0) << account.dump();
 }
 
 }  // namespace
