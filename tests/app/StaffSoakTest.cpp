@@ -34,21 +34,30 @@ void HireEveryone(const fs::path& saveDir) {
   engine::SaveStore::CloseMain();
 }
 
-// The player's part while the staff runs the shop: collecting the desk's money, nothing
-// else. From the shop's teleport point up the shop to the cash desk's pile (legs at the
-// player's 4 m/s, clear of the stations), then every half minute out against the back wall
-// and into the pile's pad again, which sends the pile flying to the player. The export
-// machine's money is left lying (and kept over the restarts).
+// The player's part while the staff runs the shop: collecting the cash desk's money, nothing
+// else. Legs are axis-aligned at the player's 4 m/s, clear of the stations and the workers'
+// places. From the shop's teleport point up to the desk's pile; then every half minute out
+// against the back wall and the left wall (so a shove by a passing worker or customer
+// costs nothing), back along the wall to the pile's column and into its pad, which sends
+// the pile flying to the player. The export machine's money is left lying; its pile is kept
+// over the restarts.
 std::string CollectingScript(const fs::path& file, double seconds) {
-  json script = {{{"t", 1.0}, {"axis", {0, 1}}},
-                 {{"t", 1.0 + 5.4 / 4}, {"axis", {1, 0}}},
-                 {{"t", 1.0 + 7.45 / 4}, {"axis", {0, 1}}},
-                 {{"t", 1.0 + 11.15 / 4}, {"axis", {0, 0}}}};
-  for (double t = 30; t + 2 < seconds; t += 30) {
-    script.push_back({{"t", t}, {"axis", {0, 1}}});
-    script.push_back({{"t", t + 1.5}, {"axis", {0, -1}}});
-    script.push_back({{"t", t + 1.5 + 1.05 / 4}, {"axis", {0, 0}}});
-  }
+  struct Leg {
+    float x, z;
+    double length;  // metres, or seconds when `timed`
+    bool timed = false;
+  };
+  json script = json::array();
+  auto walk = [&](double t, std::initializer_list<Leg> legs) {
+    for (const Leg& leg : legs) {
+      script.push_back({{"t", t}, {"axis", {leg.x, leg.z}}});
+      t += leg.timed ? leg.length : leg.length / 4;
+    }
+    script.push_back({{"t", t}, {"axis", {0, 0}}});
+  };
+  walk(1, {{0, 1, 5.4}, {1, 0, 2.05}, {0, 1, 3.7}});
+  for (double t = 30; t + 10 <= seconds; t += 30)
+    walk(t, {{0, 1, 1.5, true}, {-1, 0, 2.0, true}, {1, 0, 6.7}, {0, -1, 1.05}});
   std::ofstream(file) << script.dump();
   return file.string();
 }
@@ -104,7 +113,9 @@ TEST_F(StaffSoak, TheFirstShopRunsByItselfForTwoGameHours) {
     const json money = r.value("moneyAccount", json::object());
     EXPECT_EQ(money.value("balance", -1.0), 0) << money.dump();
     EXPECT_EQ(money.value("pickupsBalance", -1), 0) << money.dump();
-    EXPECT_GT(money.value("collected", 0.0), 0) << "the player collects the money";
+    // The desk's money reaches the wallet, all but the last half minute's.
+    EXPECT_GT(money.value("collected", 0.0), 0.8 * r["sales"].value("moneyDropped", 0))
+        << money.dump();
     std::printf("half hour %d: %s %s\n", part + 1, goods.dump().c_str(), money.dump().c_str());
     for (const json& w : r.value("workers", json::array()))
       std::printf("  %s: %d deliveries\n", w.value("worker", "").c_str(), w.value("deliveries", 0));
@@ -119,10 +130,12 @@ TEST_F(StaffSoak, TheFirstShopRunsByItselfForTwoGameHours) {
       ++hired;
       EXPECT_TRUE(w.value("hired", false)) << w.dump();
       if (post == "FlowerMarket/CashierPost" || post == "FlowerMarket/WrapperPost") continue;
-      EXPECT_GE(w.value("deliveries", 0), 20) << w.dump();
+      EXPECT_GE(w.value("deliveries", 0), 100) << w.dump();
     }
-    EXPECT_GE(r["sales"].value("count", 0), 20);
+    EXPECT_GE(r["sales"].value("count", 0), 100);
     EXPECT_EQ(hired, 5);
+    const json people = r.value("customers", json::object());
+    EXPECT_EQ(people.value("stuck", -1), 0) << people.dump();
     EXPECT_EQ(r["log"].value("warnings", -1), 0);
     EXPECT_EQ(r["log"].value("errors", -1), 0);
   }
