@@ -118,7 +118,9 @@ TEST_F(StaffSoak, TheFirstShopRunsByItselfForTwoGameHours) {
         << money.dump();
     std::printf("half hour %d: %s %s\n", part + 1, goods.dump().c_str(), money.dump().c_str());
     for (const json& w : r.value("workers", json::array()))
-      std::printf("  %s: %d deliveries\n", w.value("worker", "").c_str(), w.value("deliveries", 0));
+      if (w.value("hired", false))
+        std::printf("  %s: %d deliveries\n", w.value("worker", "").c_str(),
+                    w.value("deliveries", 0));
     std::printf("  %d sales; logic frame p99 %.3f ms\n", r["sales"].value("count", 0),
                 r["frames"].value("p99Ms", 0.0));
     // Carriers count their hand-overs; the cashier its desk's sales. Wrapping orders are
