@@ -103,7 +103,14 @@ namespace {
 // worker keeps delivering in each, every item and every unit of money is accounted for.
 TEST_F(StaffSoak, TheFirstShopRunsByItselfForTwoGameHours) {
   HireEveryone(dir / "save");
-  for (int part = 0; part < 4; ++part) {
+  // Under the sanitizers a game hour takes minutes: one half hour there checks the same
+  // accounts for memory faults, the release build plays all four.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kParts = 1;
+#else
+  constexpr int kParts = 4;
+#endif
+  for (int part = 0; part < kParts; ++part) {
     SCOPED_TRACE("half hour " + std::to_string(part + 1));
     const double seconds = 1800;
     const json r = Run(seconds, CollectingScript(dir / "collect.json", seconds));
