@@ -1,6 +1,7 @@
 # The browser build (make web): the game compiled to WebAssembly with emscripten, on SDL2,
-# SDL2_mixer, Bullet and SQLite built for it by scripts/setup-web, and a phone page around
-# it. Included by the top-level CMakeLists.txt when the toolchain is emscripten.
+# Bullet and SQLite built for it by scripts/setup-web, and a phone page around it (the
+# engine mixes its own sound on SDL's audio device, as on the desktop). Included by the
+# top-level CMakeLists.txt when the toolchain is emscripten.
 set(MEADOW_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
   "Where scripts/setup-web installed the browser build's libraries")
 set(MEADOW_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page is written")
@@ -38,7 +39,7 @@ add_executable(meadow ${APP_SOURCES})
 target_link_libraries(meadow PRIVATE meadow_game meadow_engine)
 set_target_properties(meadow PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${MEADOW_WEB_OUT}")
 # The libraries by path: a -l name makes emcc fetch its own ports instead.
-foreach(lib SDL2_mixer SDL2 BulletDynamics BulletCollision LinearMath sqlite3)
+foreach(lib SDL2 BulletDynamics BulletCollision LinearMath sqlite3)
   target_link_libraries(meadow PRIVATE "${MEADOW_WEB_DEPS}/lib/lib${lib}.a")
 endforeach()
 set(MEADOW_FONTS /usr/share/fonts/truetype/dejavu)

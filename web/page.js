@@ -5,7 +5,7 @@
 Module['arguments'] = ['--content', '/content'];
 Module['canvas'] = document.getElementById('canvas');
 Module['meadow'] = (function () {
-  var meadow = { saves: 0, saveErrors: 0, firstFrameAt: 0 };
+  var meadow = { saves: 0, saveErrors: 0, firstFrameAt: 0, navigation: false };
   var syncing = false, again = false;
 
   // FS.syncfs must not run twice at once; a request during a copy runs after it.
@@ -36,6 +36,7 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   addRunDependency('meadow-navigation');
   import('./nav/nav-bridge.js')
     .then(function (m) { return m.loadNavigation(); })
+    .then(function (ok) { Module.meadow.navigation = ok === true; })
     .catch(function (err) { console.warn('meadow: no navigation module', err); })
     .finally(function () { removeRunDependency('meadow-navigation'); });
   FS.mkdir('/save');

@@ -113,6 +113,7 @@ try {
   if (!shown) throw new Error('no first frame');
   const firstFrame = await page.evaluate(() => Module.meadow.firstFrameAt);
   console.log(`first frame ${(firstFrame / 1000).toFixed(2)} s after navigation`);
+  check('the navigation package is loaded', await page.evaluate(() => Module.meadow.navigation));
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   check('the canvas follows the viewport and pixel density', canvas[0] === 780 && canvas[1] === 1688,
     `${canvas[0]}x${canvas[1]}`);
