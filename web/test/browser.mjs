@@ -86,8 +86,7 @@ if (!existsSync(join(page_dir, 'index.html'))) {
   process.exit(1);
 }
 
-const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-  '--autoplay-policy=no-user-gesture-required'];
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
 // Chromium's sandbox refuses to run as root; only then is it turned off.
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 let browser;
@@ -122,6 +121,11 @@ try {
   check('the shop is loaded', await until(page, 'shop', () => Module.meadow.report().money !== null,
     null, 60000));
   const before = (await page.evaluate(report)).money;
+  const audio = () => page.evaluate(() => {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    return ctx ? ctx.state : 'none';
+  });
+  const audioBefore = await audio();
 
   // The floating joystick appears under the finger; dragging left walks to the start money.
   const cdp = await phone.newCDPSession(page);
@@ -132,6 +136,8 @@ try {
     after = (await page.evaluate(report)).money;
   }
   check('dragging the joystick changes the wallet', after !== before, `${before} -> ${after}`);
+  check('the first touch unlocks the sound', (await audio()) === 'running',
+    `${audioBefore} -> ${await audio()}`);
 
   // The save reaches IndexedDB on the page's interval; the reload reads it back.
   const saves = await page.evaluate(() => Module.meadow.saves);
