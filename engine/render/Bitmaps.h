@@ -32,6 +32,10 @@ struct TextStyle {
   int spriteSet = 0;  // which icon set <sprite=N> indexes
   // 0 left, 0.5 centre, 1 right, for each line within the widest line.
   float alignX = 0;
+  // The whole text in the bold face (<b> tags then change nothing).
+  bool bold = false;
+  // A rim of this colour around every glyph (icons keep their own look); none when clear.
+  Color outline = Color(0, 0, 0, 0);
 };
 using TextLayoutFn = std::function<glm::vec2(const std::string& richText, const TextStyle& style,
                                              glm::vec2 origin, DrawList2D* out)>;

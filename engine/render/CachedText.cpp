@@ -5,7 +5,7 @@ namespace engine {
 namespace {
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
   return a.pixelSize == b.pixelSize && a.color == b.color && a.spriteSet == b.spriteSet &&
-         a.alignX == b.alignX;
+         a.alignX == b.alignX && a.bold == b.bold && a.outline == b.outline;
 }
 }  // namespace
 

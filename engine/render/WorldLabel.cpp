@@ -15,7 +15,8 @@ namespace engine {
 MEADOW_COMPONENT(WorldLabel);
 
 void WorldLabel::Serialize(Archive& a) {
-  a("text", text)("color", color)("size", size)("visible", visible)("spriteSet", spriteSet);
+  a("text", text)("color", color)("size", size)("visible", visible)("spriteSet", spriteSet)(
+      "bold", bold)("outline", outline);
 }
 
 void WorldLabel::OnEnable() {
@@ -56,6 +57,8 @@ void WorldLabel::DrawAll(const Camera& camera, DrawList2D& out) {
     style.color = it.label->color;
     style.spriteSet = it.label->spriteSet;
     style.alignX = 0.5f;
+    style.bold = it.label->bold;
+    style.outline = it.label->outline;
     glm::vec2 extent = it.label->drawn_.Update(it.label->text, style);
     // Centre the block on the label's point; the draw list is y-down from the top.
     glm::vec2 centre{it.screen.x, float(Screen::height()) - it.screen.y};

@@ -21,6 +21,9 @@ class WorldLabel : public Component {
   float size = 0.5f;
   bool visible = true;
   int spriteSet = 0;
+  // Bold with a dark rim by default, so a label reads on a light floor as on a dark one.
+  bool bold = true;
+  Color outline = Color(0.12f, 0.12f, 0.16f, 0.9f);
 
   // Appends the quads of every visible label of the camera's world seen by `camera`,
   // farthest first, so nearer labels cover farther ones.

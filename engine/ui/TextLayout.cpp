@@ -135,26 +135,42 @@ class Builder {
       height += l.height;
     }
     if (!out) return {widest, height};
+    // The rim goes first, so every glyph covers the rim of its neighbours.
+    if (style_.outline.a > 0) {
+      const float w = std::max(1.0f, style_.pixelSize * 0.07f);
+      for (glm::vec2 d : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, -1), glm::vec2(0, 1),
+                          glm::vec2(-0.7f, -0.7f), glm::vec2(0.7f, -0.7f), glm::vec2(-0.7f, 0.7f),
+                          glm::vec2(0.7f, 0.7f)})
+        EmitLines(origin + d * w, widest, out, true);
+    }
+    EmitLines(origin, widest, out, false);
+    return {widest, height};
+  }
+
+ private:
+  void EmitLines(glm::vec2 origin, float widest, DrawList2D* out, bool rim) const {
     float top = origin.y;
     for (const Line& l : lines_) {
       glm::vec2 pen(origin.x + (widest - l.width) * style_.alignX, top + l.ascent);
       for (size_t k = l.first; k < l.end; ++k) {
         const Item& it = items_[k];
+        if (rim && it.texture != Texture2D::Font) continue;
         Quad2D q;
         q.min = pen + it.min;
         q.max = pen + it.max;
         q.uvMin = it.uvMin;
         q.uvMax = it.uvMax;
         q.color = it.color;
+        if (rim)
+          q.color = Color(style_.outline.r, style_.outline.g, style_.outline.b,
+                          style_.outline.a * it.color.a);
         q.texture = it.texture;
         out->quads.push_back(q);
       }
       top += l.height;
     }
-    return {widest, height};
   }
 
- private:
   float Scale() const { return sizes_.back() / Font::kBakedSize; }
 
   void Grow() {
@@ -165,7 +181,7 @@ class Builder {
 
   void Char(uint32_t cp) {
     Grow();
-    Font::Face face = bold_ > 0 ? Font::Bold : Font::Regular;
+    Font::Face face = bold_ > 0 || style_.bold ? Font::Bold : Font::Regular;
     const Glyph& g = font_.Find(face, cp);
     float s = Scale();
     if (previous_) pen_ += font_.Kerning(face, previous_, cp) * s;

@@ -103,6 +103,39 @@ TEST(TextLayout, ColourBoldAndSizeTagsApplyUntilClosed) {
   EXPECT_NEAR(q[6].max.y, q[7].max.y, 1.0f);
 }
 
+// World labels: bold throughout, and a dark rim under every glyph that keeps them
+// readable on a light floor; icons keep their own look and get no rim.
+TEST(TextLayout, ABoldOutlinedStyleRimsEveryGlyphBeneathTheText) {
+  const Laid plain = Lay("<sprite=0>ab");
+  TextStyle rimmed = Style();
+  rimmed.bold = true;
+  rimmed.outline = Color(0, 0, 0, 0.5f);
+  const Laid l = Lay("<sprite=0>ab", rimmed);
+  EXPECT_EQ(l.size, Lay("<sprite=0><b>ab</b>").size);
+  ASSERT_EQ(l.list.quads.size(), 8 * 2 + 3u);
+  const auto& q = l.list.quads;
+  for (size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(q[i].texture, Texture2D::Font) << i;
+    EXPECT_EQ(q[i].color, Color(0, 0, 0, 0.5f)) << i;
+  }
+  // The text itself comes last, on top, in its own colour and the bold face.
+  const Laid bold = Lay("<sprite=0><b>ab</b>");
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(q[16 + i].min, bold.list.quads[i].min) << i;
+    EXPECT_EQ(q[16 + i].uvMin, bold.list.quads[i].uvMin) << i;
+    EXPECT_EQ(q[16 + i].color, bold.list.quads[i].color) << i;
+  }
+  EXPECT_NE(q[17].uvMin, plain.list.quads[1].uvMin);
+  // Each rim copy of a glyph is the glyph moved by a few pixels.
+  for (size_t k = 0; k < 8; ++k) {
+    const glm::vec2 d = q[2 * k].min - q[17].min;
+    EXPECT_GT(glm::length(d), 1.0f) << k;
+    EXPECT_LT(glm::length(d), kSize * 0.1f) << k;
+    EXPECT_NEAR(glm::length((q[2 * k].max - q[2 * k].min) - (q[17].max - q[17].min)), 0, 1e-3f)
+        << k;
+  }
+}
+
 TEST(TextLayout, LinesBreakAndAlignWithinTheWidestLine) {
   TextStyle centred = Style();
   centred.alignX = 0.5f;
