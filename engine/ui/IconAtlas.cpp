@@ -279,6 +279,24 @@ const IconDef kIcons[] = {
        p(Segment({5, 26}, {5, 38}, 2), Rgb(0xeeeeee))(Segment({59, 26}, {59, 38}, 2),
                                                       Rgb(0xeeeeee));
      }},
+    // White, so an image's colour tints it: radial timers and their dim backing.
+    {"ring",
+     [](Painter& p) {
+       p(Ring({32, 32}, 25, 6), Rgb(0xffffff));
+     }},
+    // The joystick: a round base and knob, each with a dark rim and a soft shadow so they
+    // show on a light floor as on a dark one.
+    {"joystick_base",
+     [](Painter& p) {
+       p(Circle({32, 33}, 29.5f), Color(0, 0, 0, 0.18f))(Circle({32, 32}, 29),
+                                                         Color(0.1f, 0.12f, 0.16f, 0.45f));
+       p(Ring({32, 32}, 26.5f, 2.2f), Color(1, 1, 1, 0.85f));
+     }},
+    {"joystick_knob",
+     [](Painter& p) {
+       p(Circle({32, 34}, 29), Color(0, 0, 0, 0.25f))(Circle({32, 32}, 28), Rgb(0x3d4a5c));
+       p(Circle({32, 32}, 25), Rgb(0xffffff))(Circle({32, 30}, 18), Rgb(0xf1f4f8));
+     }},
     // The game's own icon: the window's, and the one installed for the desktop.
     {"app",
      [](Painter& p) {

@@ -42,7 +42,12 @@ void PompObject::ComputeFillAmount() {
 }
 
 void PompObject::SetFill(float amount) {
-  if (radialProgressBar) radialProgressBar->fillAmount = std::clamp(amount, 0.0f, 1.0f);
+  engine::Image* bar = radialProgressBar.Get();
+  if (!bar) return;
+  // A fill by definition (scene files cannot name an image's kind: "type" names the
+  // component), so a bar at 0 draws nothing over its backing.
+  bar->type = engine::Image::Type::Filled;
+  bar->fillAmount = std::clamp(amount, 0.0f, 1.0f);
 }
 
 void PompObject::InitializeWateringTaps() {

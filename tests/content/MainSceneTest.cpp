@@ -11,6 +11,8 @@
 #include "engine/scene/World.h"
 #include "engine/serialize/Asset.h"
 #include "engine/serialize/SceneFiles.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/IconAtlas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -230,6 +232,48 @@ TEST_F(MainScene, TheStaffButtonOpensTheWindowAndThePumpsTabAutomatesTheRosePump
   Tap("UI/Upgrades/Window/Close");
   world.Step(0.6f);
   EXPECT_FALSE(window->IsOpen());
+}
+
+// A bought pump shows its radial bar over its head on the screen: a dim ring always, and
+// the fill, clockwise from the top, as far as the watering has gone; leaving empties it.
+TEST_F(MainScene, ThePumpsRadialBarHangsOverThePumpAndFollowsTheFill) {
+  engine::Screen::SetSize(540, 960);
+  auto* pomp = world.Find("FlowerMarket/RosePump")->GetComponent<PompObject>();
+  pomp->OnBuy();
+  world.Step(0.2f);
+  auto& ui = world.System<engine::UISystem>();
+  auto radial = [&]() -> const engine::Quad2D* {
+    ui.Build();
+    const engine::Quad2D* found = nullptr;
+    for (const engine::Quad2D& q : ui.drawList().quads)
+      if (q.fillRadial) {
+        EXPECT_EQ(found, nullptr) << "one radial bar";
+        found = &q;
+      }
+    return found;
+  };
+  EXPECT_EQ(radial(), nullptr);  // nobody at the pump: only the backing ring
+
+  pomp->OnPlayerEnter(nullptr);
+  world.Step(0.5f);
+  ASSERT_GT(pomp->fill(), 0.1f);
+  ASSERT_LT(pomp->fill(), 0.9f);
+  const engine::Quad2D* bar = radial();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NEAR(bar->fillAmount, pomp->fill(), 1e-4f);
+  EXPECT_EQ(bar->uvMin, engine::IconAtlas::Find("ring")->uvMin);
+  // Centred over the pump's head, in the draw list's y-down pixels.
+  const glm::vec3 head =
+      world.Find("FlowerMarket/RosePump/Body/Head")->transform()->position() + glm::vec3(0, 1.1f, 0);
+  const glm::vec3 at = engine::Camera::Main(&world)->WorldToScreenPoint(head);
+  const glm::vec2 centre = (bar->min + bar->max) * 0.5f;
+  EXPECT_NEAR(centre.x, at.x, 1.0f);
+  EXPECT_NEAR(centre.y, 960 - at.y, 1.0f);
+  EXPECT_GT(bar->max.x - bar->min.x, 40);  // big enough to read at 540 wide
+
+  pomp->OnPlayerExit(nullptr);
+  world.Step(0.1f);
+  EXPECT_EQ(radial(), nullptr);
 }
 
 // Once the fifth step is open the staff window lists the cashier for hire at 60; a tap on
