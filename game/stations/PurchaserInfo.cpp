@@ -1,5 +1,6 @@
 #include "game/stations/PurchaserInfo.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/physics/Collider.h"
@@ -33,6 +34,18 @@ void PurchaserInfo::Initialize(int price, int currentAddedMoney) {
 
 void PurchaserInfo::RefreshLabel() {
   if (priceLable) priceLable->text = "<sprite=0>\n" + std::to_string(_price - _currentAddedMoney);
+  engine::Transform* fill = paidFill.Get();
+  if (!fill) return;
+  if (!_fillMeasured) {
+    _fillScale = fill->localScale();
+    _fillPosition = fill->localPosition();
+    _fillMeasured = true;
+  }
+  const float paid =
+      _price > 0 ? std::clamp(float(_currentAddedMoney) / float(_price), 0.0f, 1.0f) : 0.0f;
+  fill->gameObject()->SetActive(paid > 0);
+  fill->SetLocalScale({_fillScale.x * paid, _fillScale.y, _fillScale.z});
+  fill->SetLocalPosition(_fillPosition - glm::vec3(_fillScale.x * (1 - paid) * 0.5f, 0, 0));
 }
 
 void PurchaserInfo::StopRoutine() {
@@ -84,5 +97,6 @@ engine::Routine PurchaserInfo::BuyRoutine() {
 }
 
 void PurchaserInfo::Serialize(engine::Archive& a) {
-  a("priceLable", priceLable)("delayTime", delayTime)("tutorialEvent", tutorialEvent);
+  a("priceLable", priceLable)("paidFill", paidFill)("delayTime", delayTime)("tutorialEvent",
+                                                                            tutorialEvent);
 }

@@ -18,6 +18,9 @@ class PurchaserInfo : public engine::Component {
   // the paid amount in step with the wallet (a kill must not lose a paid unit).
   engine::Event<int> PaymentEvent;
   engine::Ref<engine::WorldLabel> priceLable;
+  // The part of the pad that covers it from its left edge as the price is paid; authored
+  // at its full size.
+  engine::Ref<engine::Transform> paidFill;
   float delayTime = 0.1f;
   engine::AuthoredEvent tutorialEvent;
 
@@ -38,6 +41,8 @@ class PurchaserInfo : public engine::Component {
   static MoneyManager* _moneyManager();
 
   bool _bought = false;
+  bool _fillMeasured = false;
+  glm::vec3 _fillScale{0}, _fillPosition{0};
   glm::vec3 _initialScale{0};
   int _currentAddedMoney = 0;
   int _price = 0;

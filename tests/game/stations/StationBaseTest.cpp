@@ -268,14 +268,25 @@ class PurchaseTest : public ShopFixture {
     zone = Purchaser(owner->transform(), {0, 0, 0});
     zone->BuyEvent.Add([this] { ++buys; });
     zone->BuyCancelationEvent.Add([this](int paidSoFar) { cancels.push_back(paidSoFar); });
+    fill = world->CreateObject("paid", zone->transform())->transform();
+    fill->SetLocalScale({2, 0.1f, 1});
+    zone->paidFill = fill;
     zone->Initialize(price, paid);
     player = Player();
     Frames(1);
   }
   std::string Shown() const { return zone->priceLable->text; }
+  // How much of the pad the paid part covers, checking that it grows from the left edge.
+  float Filled() const {
+    if (!fill->gameObject()->activeSelf()) return 0;
+    EXPECT_NEAR(fill->localPosition().x - fill->localScale().x / 2, -1, 1e-4f);
+    EXPECT_FLOAT_EQ(fill->localScale().z, 1);
+    return fill->localScale().x / 2;
+  }
 
   MoneyManager* wallet = nullptr;
   PurchaserInfo* zone = nullptr;
+  engine::Transform* fill = nullptr;
   PlayerController* player = nullptr;
   int buys = 0;
   std::vector<int> cancels;
@@ -290,10 +301,11 @@ TEST_F(PurchaseTest, StandingPaysWhatTheWalletHoldsUpToThePrice) {
     float moneyAfter;
     int buys;
     std::vector<int> cancels;
+    float filled;
   } cases[] = {
-      {"wallet runs dry", 100, 30, 50, "<sprite=0>\n20", 0, 0, {80}},
-      {"price reached", 5, 0, 100, "<sprite=0>\n0", 95, 1, {}},
-      {"empty wallet", 10, 3, 0, "<sprite=0>\n7", 0, 0, {3}},
+      {"wallet runs dry", 100, 30, 50, "<sprite=0>\n20", 0, 0, {80}, 0.8f},
+      {"price reached", 5, 0, 100, "<sprite=0>\n0", 95, 1, {}, 1},
+      {"empty wallet", 10, 3, 0, "<sprite=0>\n7", 0, 0, {3}, 0.3f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,9 +314,11 @@ TEST_F(PurchaseTest, StandingPaysWhatTheWalletHoldsUpToThePrice) {
     cancels.clear();
     Build(c.price, c.paid, c.money);
     EXPECT_EQ(Shown(), "<sprite=0>\n" + std::to_string(c.price - c.paid));
+    EXPECT_NEAR(Filled(), float(c.paid) / float(c.price), 1e-4f);
     MoveTo(player, {0, 0, 0});
     Seconds(5);
     EXPECT_EQ(Shown(), c.label);
+    EXPECT_NEAR(Filled(), c.filled, 1e-4f);
     EXPECT_FLOAT_EQ(wallet->Money(), c.moneyAfter);
     EXPECT_FLOAT_EQ(engine::SaveStore::Main().GetFloat(MoneyManager::MoneySavekey), c.moneyAfter);
     EXPECT_EQ(buys, c.buys);
