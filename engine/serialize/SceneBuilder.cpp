@@ -154,7 +154,7 @@ GameObject* SceneBuilder::Build(const Json& node, Transform* parent, const std::
     return nullptr;
   }
   if (node.contains("prefab"))
-    return BuildInstance(node, parent, parentPath, scope, withIds, depth);
+    return BuildInstance(node, parent, parentPath, scope, name, withIds, depth);
   std::string ownName;
   if (auto it = node.find("name"); it != node.end() && it->is_string()) {
     ownName = it->get<std::string>();
@@ -195,7 +195,7 @@ GameObject* SceneBuilder::Build(const Json& node, Transform* parent, const std::
 
 GameObject* SceneBuilder::BuildInstance(const Json& node, Transform* parent,
                                         const std::string& parentPath, const Scope& scope,
-                                        bool withIds, int depth) {
+                                        const std::string* outerName, bool withIds, int depth) {
   std::string where = parentPath.empty() ? "(root list)" : parentPath;
   const Json& prefab = node["prefab"];
   if (!prefab.is_string() || !SceneFiles::IsPlainName(prefab.get<std::string>())) {
@@ -223,12 +223,14 @@ GameObject* SceneBuilder::BuildInstance(const Json& node, Transform* parent,
     Fail(scope, where + ": " + error);
     return nullptr;
   }
+  // A prefab whose root is a use of another prefab: the name written where the outer one
+  // is used comes first, then this use's own, then the inner prefab's.
   std::string name;
-  const std::string* rename = nullptr;
+  const std::string* rename = outerName;
   if (auto it = node.find("name"); it != node.end()) {
     if (it->is_string()) {
       name = it->get<std::string>();
-      rename = &name;
+      if (!rename) rename = &name;
     } else {
       Fail(scope, where + ": name: expected a string, got " + Archive::TypeOf(*it));
     }

@@ -52,8 +52,10 @@ class SceneBuilder {
 
   GameObject* Build(const Json& node, Transform* parent, const std::string& parentPath,
                     const Scope& scope, const std::string* name, bool withIds, int depth);
+  // name: the name given where the prefab holding this use is itself used; it wins over
+  // the use's own.
   GameObject* BuildInstance(const Json& node, Transform* parent, const std::string& parentPath,
-                            const Scope& scope, bool withIds, int depth);
+                            const Scope& scope, const std::string* name, bool withIds, int depth);
   // active, transform, components, overrides (of a prefab use) and children of a node.
   void BuildParts(const Json& node, GameObject* object, const std::string& path, const Scope& scope,
                   bool instance, bool withIds, int depth);

@@ -144,6 +144,24 @@ TEST_F(SceneFilesTest, PrefabInstancesTakeOverridesAndAddedChildren) {
   EXPECT_EQ(Object("Bed/Soil")->GetComponent<SceneMarker>()->value, 1);
 }
 
+// LabelledBed's root is a use of Bed named "LabelledBed".
+TEST_F(SceneFilesTest, APrefabBuiltOnAnotherTakesTheNameWrittenWhereItIsUsed) {
+  std::string error;
+  ASSERT_TRUE(world.LoadSceneNow("nested_prefab", &error)) << error;
+  SceneProbe* corner = Probe("Corner");
+  ASSERT_TRUE(corner) << "the use's name wins over the inner prefab's";
+  EXPECT_EQ(corner->count, 40);
+  EXPECT_EQ(corner->label, "labelled") << "both levels of overrides apply";
+  EXPECT_EQ(Object("Corner/Soil")->GetComponent<SceneMarker>()->value, 3);
+  EXPECT_EQ(corner->peer.Get(), Probe("Corner/Soil"));
+  EXPECT_EQ(world.FindById(SceneFiles::DerivedId("nested_prefab:Corner")), corner->gameObject());
+  SceneProbe* plain = Probe("LabelledBed");
+  ASSERT_TRUE(plain) << "without a name at the use, the outer prefab's own";
+  EXPECT_EQ(plain->count, 1);
+  EXPECT_EQ(plain->peer.Get(), Probe("LabelledBed/Soil"));
+  EXPECT_EQ(world.roots().size(), 2u);
+}
+
 TEST_F(SceneFilesTest, AssetReferencesShareOneObject) {
   ASSERT_TRUE(world.LoadSceneNow("basic"));
   SceneTestAsset* a = Probe("Shop")->settings;
