@@ -212,7 +212,8 @@ void UpgradesUI::CheckPompIndicator() {
   for (int i = 0; i < 3; ++i) {
     PompUpgrade* offer = Offer(i);
     const bool bought = Flag(saves, i);
-    if (offer && !bought && offer->gameObject()->activeSelf() && pompIndicator)
+    // Shown means visible: an offer in another shop's (hidden) list waits in no tab here.
+    if (offer && !bought && offer->gameObject()->activeInHierarchy() && pompIndicator)
       pompIndicator->SetActive(true);
   }
 }

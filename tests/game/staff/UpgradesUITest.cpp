@@ -447,6 +447,22 @@ TEST_F(UpgradesUITest, TheOfferOfAPumpNotBoughtIsHiddenAndTheIndicatorMarksAWait
   EXPECT_FLOAT_EQ(window->upgradesPanel ? window->upgradesPanel->alpha : 1, 1);
 }
 
+// The offer of the first shop's pump sits in the first shop's list; the second shop has a
+// list without pumps.
+TEST_F(UpgradesUITest, TheIndicatorMarksOnlyOffersOfTheShopThePlayerIsIn) {
+  Build(1000);
+  engine::GameObject* lists[2] = {w().CreateObject("list0"), w().CreateObject("list1")};
+  offer->transform()->SetParent(lists[0]->transform());
+  window->pompLists = {lists[0], lists[1]};
+  manager->teleportWindow->currentMagazineIndex = 1;
+  window->ShowUpgradesPanel();
+  EXPECT_FALSE(window->pompIndicator->activeSelf()) << "no pump offer in this shop";
+  window->CloseWindow();
+  manager->teleportWindow->currentMagazineIndex = 0;
+  window->ShowUpgradesPanel();
+  EXPECT_TRUE(window->pompIndicator->activeSelf());
+}
+
 // Killed right after each purchase: the wallet and what its money bought are on file together.
 TEST_F(UpgradesUITest, APurchaseAndItsMoneyReachTheFileInTheSameFrame) {
   PlayAndKill([&] {
