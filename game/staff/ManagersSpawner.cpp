@@ -10,11 +10,17 @@
 #include "game/staff/Manager.h"
 #include "game/staff/ManagerWindowOpen.h"
 #include "game/staff/UIManager.h"
+#include "game/ui/TeleportUI.h"
 
 MEADOW_COMPONENT(ManagersSpawner);
 
 void ManagersSpawner::ManagerGenerationData::Serialize(engine::Archive& a) {
   a("type", type)("boostMultiplier", boostMultiplier);
+}
+
+void ManagersSpawner::MagazinePositions::Serialize(engine::Archive& a) {
+  a("magazineIndex", magazineIndex)("instantiatePosition", instantiatePosition)(
+      "targetPosition", targetPosition)("boostMakePosition", boostMakePosition);
 }
 
 UIManager* ManagersSpawner::_uiManager() const {
@@ -103,15 +109,34 @@ void ManagersSpawner::SetManagerSpawnState(bool state) {
   _currentTime = 0;
 }
 
+const ManagersSpawner::MagazinePositions* ManagersSpawner::CurrentShopPositions() const {
+  UIManager* ui = _uiManager();
+  if (!ui || !ui->teleportWindow) return nullptr;
+  const int shop = ui->teleportWindow->currentMagazineIndex;
+  for (const MagazinePositions& spots : magazinePositions)
+    if (spots.magazineIndex == shop && spots.instantiatePosition && spots.targetPosition &&
+        spots.boostMakePosition)
+      return &spots;
+  return nullptr;
+}
+
 void ManagersSpawner::SpawnManager() {
-  if (managersToSpawn.empty() || !managerPrefab || !managerInstantiatePosition) {
+  engine::Transform* appear = managerInstantiatePosition.Get();
+  engine::Transform* wait = managerTargetPosition.Get();
+  engine::Transform* boost = managerBoostMakePosition.Get();
+  if (const MagazinePositions* shop = CurrentShopPositions()) {
+    appear = shop->instantiatePosition.Get();
+    wait = shop->targetPosition.Get();
+    boost = shop->boostMakePosition.Get();
+  }
+  if (managersToSpawn.empty() || !managerPrefab || !appear) {
     _currentTime = 0;  // nothing to send: try again after another delay
     return;
   }
   const ManagerGenerationData& offer = managersToSpawn[static_cast<size_t>(
       engine::Random::Range(0, static_cast<int>(managersToSpawn.size())))];
   engine::GameObject* copy = world().Instantiate(
-      managerPrefab->gameObject(), managerInstantiatePosition->position(), glm::quat(1, 0, 0, 0));
+      managerPrefab->gameObject(), appear->position(), glm::quat(1, 0, 0, 0));
   Manager* manager = copy ? copy->GetComponent<Manager>() : nullptr;
   if (!manager) {
     if (copy) world().Destroy(copy);
@@ -119,8 +144,8 @@ void ManagersSpawner::SpawnManager() {
     return;
   }
   copy->SetActive(true);  // a template kept hidden in the scene gives a live copy
-  manager->Initialize(offer.type, managerTargetPosition.Get(), managerBoostMakePosition.Get(),
-                      managerInstantiatePosition.Get());
+  // The manager keeps these spots for its whole visit, wherever the player goes meanwhile.
+  manager->Initialize(offer.type, wait, boost, appear);
   manager->DespawnEvent.Add(this, &ManagersSpawner::OnManagerDespawn);
   manager->PressedEvent.Add(this, &ManagersSpawner::OnManagerPressed);
   _spawnedManager = manager;
@@ -191,6 +216,6 @@ void ManagersSpawner::Serialize(engine::Archive& a) {
       "managerSpawnDelay", managerSpawnDelay)("managerWaitingDelay", managerWaitingDelay)(
       "boosterPrice", boosterPrice)("managerPrefab", managerPrefab)(
       "managersToSpawn", managersToSpawn)("managerInstantiatePosition", managerInstantiatePosition)(
-      "managerTargetPosition", managerTargetPosition)("managerBoostMakePosition",
-                                                      managerBoostMakePosition);
+      "managerTargetPosition", managerTargetPosition)(
+      "managerBoostMakePosition", managerBoostMakePosition)("magazinePositions", magazinePositions);
 }

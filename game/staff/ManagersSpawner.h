@@ -23,6 +23,15 @@ class ManagersSpawner : public Project::Internal::Singleton<ManagersSpawner> {
     float boostMultiplier = 2;  // the label says "x2" whatever it is
     void Serialize(engine::Archive& a);
   };
+  // Where managers come in a shop other than the first: a manager walks into the shop the
+  // player is in when it is created, using that shop's spots if they are authored.
+  struct MagazinePositions {
+    int magazineIndex = 0;  // the shop's place in the registry's list
+    engine::Ref<engine::Transform> instantiatePosition;
+    engine::Ref<engine::Transform> targetPosition;
+    engine::Ref<engine::Transform> boostMakePosition;
+    void Serialize(engine::Archive& a);
+  };
 
   bool CanSpawnManagers = true;
   float boostTime = 60;
@@ -34,6 +43,8 @@ class ManagersSpawner : public Project::Internal::Singleton<ManagersSpawner> {
   engine::Ref<engine::Transform> managerInstantiatePosition;  // where it appears and leaves
   engine::Ref<engine::Transform> managerTargetPosition;       // where it waits for the player
   engine::Ref<engine::Transform> managerBoostMakePosition;    // where it stands while boosting
+  // Per-shop spots; a shop without a complete set uses the three above.
+  std::vector<MagazinePositions> magazinePositions;
 
   // The multiplier of a boost kind: the running boost's authored one, else 1.
   float GetMultiplier(Utils::ManagerType managerType) const {
@@ -78,6 +89,8 @@ class ManagersSpawner : public Project::Internal::Singleton<ManagersSpawner> {
   void CheckTimeToDisableBoost();
   void SetBoostState(bool state);
   void SubscribeWindow();
+  // The spots of the shop the player is in now.
+  const MagazinePositions* CurrentShopPositions() const;
 
   bool _managerSpawned = false;
   bool _boostStarted = false;

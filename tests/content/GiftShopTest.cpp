@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Animator.h"
 #include "engine/save/SaveStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -23,6 +24,10 @@
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
 #include "game/shop/Progress.h"
+#include "game/staff/Manager.h"
+#include "game/staff/ManagerWindowOpen.h"
+#include "game/staff/ManagersSpawner.h"
+#include "game/staff/UIManager.h"
 #include "game/staff/UpgradeSaves.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/staff/WorkerObject.h"
@@ -31,6 +36,7 @@
 #include "game/stations/ObjectGenerator.h"
 #include "game/stations/ObjectVitrine.h"
 #include "game/stations/WateringTapObject.h"
+#include "game/ui/TeleportUI.h"
 #include "game/ui/Tutorial.h"
 #include "tests/support/TempSave.h"
 
@@ -333,6 +339,29 @@ TEST_F(GiftShop, TheWrapperPacksTeddiesInAGiftBox) {
   }
   auto* shop = world->Find("GiftShop")->GetComponent<MagazineManager>();
   EXPECT_TRUE(Until([&] { return shop->customersServed >= 1; }, 30));
+}
+
+// A player who walked into the Gift Shop meets the boost managers there: the next one comes in
+// from the Gift Shop's street, waits inside its door, and walking into it opens the offer.
+TEST_F(GiftShop, TheBoostManagerComesToTheGiftShopWhileThePlayerIsThere) {
+  StandAt("EntranceZone");
+  StandAt("Teleport");
+  ASSERT_EQ(UIManager::Instance()->teleportWindow->currentMagazineIndex, 1);
+  auto* spawner = ManagersSpawner::Instance();
+  const glm::vec3 street = world->Find("Boosts/GiftShop/Street")->transform()->position();
+  const glm::vec3 wait = world->Find("Boosts/GiftShop/Waiting")->transform()->position();
+  const auto near = [](glm::vec3 a, glm::vec3 b) {
+    return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)) < 0.6f;
+  };
+  ASSERT_TRUE(Until([&] { return spawner->managerSpawned(); }, 181));
+  Manager* manager = spawner->spawnedManager();
+  EXPECT_TRUE(near(manager->transform()->position(), street));
+  ASSERT_TRUE(Until([&] { return near(manager->transform()->position(), wait) &&
+                                 !manager->animator->GetBool("Movement"); }, 15))
+      << "it walked in through the Gift Shop's door";
+  Player()->MoveToPosition(manager->transform()->position());
+  world->Step(0.6f);
+  EXPECT_TRUE(UIManager::Instance()->managerWindow->IsOpen());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Random.h"
+#include "engine/render/Animator.h"
 #include "engine/render/WorldLabel.h"
 #include "engine/save/SaveStore.h"
 #include "engine/scene/GameObject.h"
@@ -24,6 +25,8 @@
 #include "game/shop/Magazines.h"
 #include "game/shop/MoneyManager.h"
 #include "game/shop/Progress.h"
+#include "game/staff/Manager.h"
+#include "game/staff/ManagersSpawner.h"
 #include "game/staff/UIManager.h"
 #include "game/staff/UpgradeRow.h"
 #include "game/staff/UpgradeSaves.h"
@@ -409,6 +412,32 @@ TEST_F(Perfumery, ARestartKeepsEverything) {
   EXPECT_FLOAT_EQ(cashierData->MovementSpeed, speed) << "one upgrade adds no speed";
   EXPECT_EQ(Station<CassaObject>("PerfumeryCashDesk")->pileCount(), pile);
   EXPECT_FLOAT_EQ(MoneyManager::Instance()->Money(), money);
+}
+
+// The Perfumery has no pump: the staff window's pump tab marks no waiting offer there, though
+// the first shop's pumps are bought and not automated.
+TEST_F(Perfumery, TheStaffWindowMarksNoPumpOfferHere) {
+  UpgradesUI* window = UpgradesUI::Instance();
+  ASSERT_TRUE(window->pompIndicator);
+  window->ShowUpgradesPanel();
+  EXPECT_FALSE(window->pompIndicator->activeSelf());
+}
+
+// The next boost manager comes in from the Perfumery's street and waits inside its door.
+TEST_F(Perfumery, TheBoostManagerComesHereWhileThePlayerIsHere) {
+  auto* spawner = ManagersSpawner::Instance();
+  const auto near = [&](Manager* manager, const char* spot) {
+    const glm::vec3 at = manager->transform()->position();
+    const glm::vec3 to = world->Find(std::string("Boosts/Perfumery/") + spot)->transform()->position();
+    return glm::distance(glm::vec2(at.x, at.z), glm::vec2(to.x, to.z)) < 0.6f;
+  };
+  world->Step(179.5f);
+  ASSERT_TRUE(RunUntil([&] { return spawner->managerSpawned(); }, 1));
+  Manager* manager = spawner->spawnedManager();
+  EXPECT_TRUE(near(manager, "Street"));
+  EXPECT_TRUE(RunUntil(
+      [&] { return near(manager, "Waiting") && !manager->animator->GetBool("Movement"); }, 15))
+      << "the street joins the room through the door";
 }
 
 }  // namespace

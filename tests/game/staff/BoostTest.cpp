@@ -18,6 +18,7 @@
 #include "game/staff/ManagerWindowOpen.h"
 #include "game/staff/ManagersSpawner.h"
 #include "game/staff/UIManager.h"
+#include "game/ui/TeleportUI.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -227,6 +228,40 @@ TEST_F(BoostTest, AWatchedAdRunsTheBoostUnderACountdownThenTheManagerWalksOut) {
     Wait(10);
     EXPECT_FALSE(spawner->managerSpawned());
   }
+}
+
+// A second shop with spots of its own across the floor, and a first shop whose own set
+// lacks its boost spot (so it uses the single authored set). A manager comes to the shop the
+// player is in when it is created and keeps its spots when the player moves on.
+TEST_F(BoostTest, AManagerComesToTheShopThePlayerIsInAndKeepsItsSpots) {
+  constexpr glm::vec3 kShopDoor{-8, 0, -8}, kShopWait{-8, 0, 0}, kShopBoost{-8, 0, 4};
+  Build();
+  auto* teleport = w().CreateObject("teleport");
+  teleport->AddComponent<engine::PanelGroup>()->alpha = 0;
+  ui->teleportWindow = teleport->AddComponent<TeleportUI>();
+  engine::Transform* shopDoor = Spot("shop door", kShopDoor);
+  spawner->magazinePositions = {{1, shopDoor, Spot("shop wait", kShopWait),
+                                 Spot("shop boost", kShopBoost)},
+                                {0, Spot("own door", kAway), Spot("own wait", kAway), nullptr}};
+  ui->teleportWindow->currentMagazineIndex = 1;
+  ASSERT_TRUE(Until([&] { return spawner->managerSpawned(); }, 181));
+  EXPECT_TRUE(AtSpot(kShopDoor)) << "it appears in the player's shop";
+  ui->teleportWindow->currentMagazineIndex = 0;  // the player walks back to the first shop
+  ASSERT_TRUE(
+      Until([&] { return AtSpot(kShopWait) && !manager()->animator->GetBool("Movement"); }, 15));
+  WalkIntoManager();
+  ASSERT_TRUE(window->IsOpen());
+  window->BuyButtonPressed();
+  ASSERT_TRUE(Until([&] { return spawner->boostStarted(); }, 1));
+  ASSERT_TRUE(Until([&] { return AtSpot(kShopBoost); }, 15));
+  ASSERT_TRUE(Until([&] { return !spawner->boostStarted(); }, spawner->boostTime));
+  ASSERT_NE(manager(), nullptr);
+  EXPECT_EQ(manager()->currentTarget(), shopDoor) << "it leaves by the street it came from";
+  ASSERT_TRUE(Until([&] { return !spawner->managerSpawned(); }, 15));
+
+  ASSERT_TRUE(Until([&] { return spawner->managerSpawned(); }, 181));
+  EXPECT_TRUE(AtSpot(kDoor)) << "the next one comes to the first shop, by the single set";
+  EXPECT_EQ(manager()->currentTarget(), spawner->managerTargetPosition.Get());
 }
 
 TEST_F(BoostTest, WhileTheOfferIsOpenNothingLeavesAndClosingGoesBackToWaiting) {
