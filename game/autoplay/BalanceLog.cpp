@@ -25,6 +25,7 @@ std::string ShopOf(const Magazines& registry, const MagazineObjects* station) {
 
 void BalanceLog::Start(engine::World&) {
   started_ = true;
+  money_.reserve(kMaxMoneySamples);
   Magazines* registry = Magazines::Instance();
   Progress* progress = Progress::Instance();
   stepCount_ = progress ? static_cast<int>(progress->Steps.size()) : 0;
@@ -104,7 +105,12 @@ void BalanceLog::Observe(engine::World& world) {
   }
 
   if (now >= nextSample_) {
+    if (money_.size() >= kMaxMoneySamples) {
+      for (size_t i = 1; 2 * i < money_.size(); ++i) money_[i] = money_[2 * i];
+      money_.resize((money_.size() + 1) / 2);
+      moneyEvery_ *= 2;
+    }
     money_.push_back({now, wallet->Money()});
-    nextSample_ = now + kMoneyEvery;
+    nextSample_ = now + moneyEvery_;
   }
 }

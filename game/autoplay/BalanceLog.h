@@ -11,7 +11,10 @@
 // time, the time spent waiting for money, customers served and goods sold.
 class BalanceLog {
  public:
-  static constexpr double kMoneyEvery = 5;  // seconds between samples of the wallet
+  static constexpr double kMoneyEvery = 5;  // seconds between samples of the wallet, at first
+  // The money curve keeps at most this many samples: when full, every other one goes and
+  // samples come half as often, so a run of days holds its whole curve in the same memory.
+  static constexpr size_t kMaxMoneySamples = 4096;
 
   struct Step {
     int index = 0;  // 1-based: the step that was completed
@@ -56,7 +59,7 @@ class BalanceLog {
   int stepIndex_ = 0;
   double waiting_ = 0, stepWaiting_ = 0;
   double firstSale_ = -1;
-  double lastTime_ = 0, nextSample_ = 0;
+  double lastTime_ = 0, nextSample_ = 0, moneyEvery_ = kMoneyEvery;
   int served_ = 0;
   std::vector<Step> steps_;
   std::vector<Purchase> purchases_;
