@@ -79,6 +79,7 @@ void AutoPlayer::BeginFrame(engine::World& world) {
     if (log_.complete() && !finished_) {
       // Every shop is bought: the game is played to its end.
       finished_ = true;
+      engine::Log::Info(engine::Str("autoplay ", now, ": every shop is bought"));
       if (!playOn_) engine::Application::RequestQuit();
     }
     if (!seen_.ready) {
