@@ -106,9 +106,9 @@ TEST_F(MainScene, GoodsCarryTheirKindCostAndIcon) {
       {"Tulip", ObjectType::Tulip, 4, "tulip"},
       {"Honey", ObjectType::Honey, 5, "honey"},
       {"Cotton", ObjectType::Cotton, 1, "cotton"},
-      {"Teddy", ObjectType::Teddy, 12, "teddy"},
+      {"Teddy", ObjectType::Teddy, 16, "teddy"},
       {"CocoaBeans", ObjectType::CocoaBeans, 1, "cocoa_beans"},
-      {"Chocolate", ObjectType::Chocolate, 9, "chocolate"},
+      {"Chocolate", ObjectType::Chocolate, 12, "chocolate"},
       {"Lavender", ObjectType::Lavender, 3, "lavender"},
       {"Perfume", ObjectType::Perfume, 15, "perfume"},
   };
