@@ -15,7 +15,7 @@ KILL_SEED ?= 17
 SOAK_HOURS ?= 24
 FUZZ_RUNS ?= 1000000
 FUZZ_PLAY_SECONDS ?= $(PLAY_SECONDS)
-AUTOPLAY_SECONDS ?= 10800
+AUTOPLAY_SECONDS ?= 14400
 AUTOPLAY_SEED ?= 1
 
 .PHONY: all setup configure build play install test bench fuzz fuzz-long killtest soak autoplay format clean web-nav-test

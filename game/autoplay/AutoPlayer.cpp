@@ -234,11 +234,13 @@ void AutoPlayer::Decide() {
 bool AutoPlayer::DecideWindow() {
   const std::string& window = seen_.openWindow;
   if (window == "Upgrades") {
-    // Hires first, at any price the wallet holds (a worker earns its price back); upgrades
-    // and pump automation with at most half of it, so the next purchase is not held up.
+    // Hires with what the next station leaves over; upgrades and pump automation with at
+    // most half of the wallet, so the next purchase is not held up.
     // A row the wallet cannot pay shows its ad button instead of its price.
-    int cheapest = 1 << 30;
+    int cheapest = 1 << 30, nextPad = 0;
     bool unpriced = false;
+    for (const SeenWorld::Pad& p : seen_.pads)
+      if (p.shop == seen_.shop && (nextPad == 0 || p.remaining < nextPad)) nextPad = p.remaining;
     for (const SeenWorld::Button& b : seen_.buttons) {
       const bool hire = b.name == "HireButton";
       const bool upgrade =
@@ -247,8 +249,10 @@ bool AutoPlayer::DecideWindow() {
       if ((staffPhase_ != 0 || !hire) && !upgrade) continue;
       const int price = Perception::NumberOn(b.label);
       if (price < 0) continue;
-      const int budget = hire ? seen_.wallet : seen_.wallet / 2;
-      cheapest = std::min(cheapest, hire ? price : 2 * price);
+      // A hire waits for the next station of this shop to be paid for; the rest takes at
+      // most half of the wallet.
+      const int budget = hire ? seen_.wallet - nextPad : seen_.wallet / 2;
+      cheapest = std::min(cheapest, hire ? price + nextPad : 2 * price);
       if (price <= budget) {
         Tap(b);
         return true;

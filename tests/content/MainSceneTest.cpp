@@ -101,9 +101,9 @@ TEST_F(MainScene, GoodsCarryTheirKindCostAndIcon) {
     const char* icon;
   };
   const Good goods[] = {
-      {"Rose", ObjectType::Rose, 3, "rose"},
-      {"Chamomile", ObjectType::Chamomile, 3, "chamomile"},
-      {"Tulip", ObjectType::Tulip, 4, "tulip"},
+      {"Rose", ObjectType::Rose, 4, "rose"},
+      {"Chamomile", ObjectType::Chamomile, 4, "chamomile"},
+      {"Tulip", ObjectType::Tulip, 5, "tulip"},
       {"Honey", ObjectType::Honey, 5, "honey"},
       {"Cotton", ObjectType::Cotton, 1, "cotton"},
       {"Teddy", ObjectType::Teddy, 16, "teddy"},
