@@ -117,7 +117,7 @@ bool MoneyPlot::Write(const json& balance, const std::string& path, std::string&
   const double mStep = NiceStep(mMax, 6);
   for (double t = 0; t <= tMax; t += tStep) {
     plot.Line(X(t), y0, X(t), y1, 0xe4e4e4);
-    plot.Text(Clock(t), X(t) - 16, y0 + 8, 18, 0x555555);
+    plot.Text(Clock(t), std::min(X(t) - 16, x1 - 50), y0 + 8, 18, 0x555555);
   }
   for (double m = 0; m <= mMax; m += mStep) {
     plot.Line(x0, Y(m), x1, Y(m), 0xe4e4e4);

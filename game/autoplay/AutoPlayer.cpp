@@ -182,7 +182,11 @@ void AutoPlayer::ReleaseStick() {
 }
 
 void AutoPlayer::WalkTo(Goal goal, const glm::vec3& at, float near) {
-  if (goal != goal_ || Flat(at, target_) > 0.3f) arrivedAt_ = -1;
+  if (goal != goal_ || Flat(at, target_) > 0.3f) {
+    arrivedAt_ = -1;
+    goalSince_ = seen_.time;
+    signSince_ = seen_.carried;
+  }
   goal_ = goal;
   target_ = at;
   near_ = near;
@@ -231,51 +235,45 @@ void AutoPlayer::Decide() {
 bool AutoPlayer::DecideWindow() {
   const std::string& window = seen_.openWindow;
   if (window == "Upgrades") {
-    // Hires first (they open the next steps), then upgrades and pump automation with
-    // what is left over after the next purchase.
-    int reserve = 0;
-    for (const SeenWorld::Pad& p : seen_.pads) reserve = std::max(reserve, p.remaining);
-    int cheapest = 1 << 30;
-    if (staffPhase_ == 0) {
-      for (const SeenWorld::Button& b : seen_.buttons) {
-        const int price = Perception::NumberOn(b.label);
-        if (price < 0) continue;
-        const bool hire = b.name == "HireButton";
-        const bool upgrade = b.name == "UpgradeButton";
-        if (!hire && !upgrade) continue;
-        cheapest = std::min(cheapest, price);
-        if (!hire) cheapest = std::min(cheapest, price + reserve);
-        if (price <= seen_.wallet - (hire ? 0 : reserve)) {
-          Tap(b);
-          return true;
-        }
+    // Hires with what the next station leaves over; upgrades and pump automation with at
+    // most half of the wallet, so the next purchase is not held up.
+    // A row the wallet cannot pay shows its ad button instead of its price.
+    int cheapest = 1 << 30, nextPad = 0;
+    bool unpriced = false;
+    for (const SeenWorld::Pad& p : seen_.pads)
+      if (p.shop == seen_.shop && (nextPad == 0 || p.remaining < nextPad)) nextPad = p.remaining;
+    for (const SeenWorld::Button& b : seen_.buttons) {
+      const bool hire = b.name == "HireButton";
+      const bool upgrade =
+          b.name == "UpgradeButton" || (staffPhase_ == 1 && b.name == "PriceButton");
+      if (b.name == "RewardedButton" || b.name == "AdButton") unpriced = true;
+      if ((staffPhase_ != 0 || !hire) && !upgrade) continue;
+      const int price = Perception::NumberOn(b.label);
+      if (price < 0) continue;
+      // A hire waits for the next station of this shop to be paid for; the rest takes at
+      // most half of the wallet.
+      const int budget = hire ? seen_.wallet - nextPad : seen_.wallet / 2;
+      cheapest = std::min(cheapest, hire ? price + nextPad : 2 * price);
+      if (price <= budget) {
+        Tap(b);
+        return true;
       }
-      staffPhase_ = 1;
-      if (const SeenWorld::Button* tab = FindButton("UpgradesTab")) {
+    }
+    if (staffPhase_ < 2) {
+      if (staffPhase_ == 0)
+        staffLeast_ = unpriced ? seen_.wallet + std::max(50, seen_.wallet / 2) : 1 << 30;
+      staffLeast_ = std::min(staffLeast_, cheapest);
+      ++staffPhase_;
+      if (const SeenWorld::Button* tab =
+              FindButton(staffPhase_ == 1 ? "UpgradesTab" : "WorkersTab")) {
         Tap(*tab);
         return true;
       }
     }
-    if (staffPhase_ == 1) {
-      for (const SeenWorld::Button& b : seen_.buttons) {
-        if (b.name != "PriceButton") continue;
-        const int price = Perception::NumberOn(b.label);
-        if (price < 0) continue;
-        cheapest = std::min(cheapest, price + reserve);
-        if (price <= seen_.wallet - reserve) {
-          Tap(b);
-          return true;
-        }
-      }
-      staffPhase_ = 2;
-      if (const SeenWorld::Button* tab = FindButton("WorkersTab")) {
-        Tap(*tab);
-        return true;
-      }
-    }
+    staffLeast_ = std::min(staffLeast_, cheapest);
     // Nothing priced to pay: look again later, with any money at all.
-    cheapestStaff_ = cheapest < (1 << 30) ? cheapest : 1;
-    nextStaffVisit_ = seen_.time + (cheapest < (1 << 30) ? 30 : 120);
+    cheapestStaff_ = staffLeast_ < (1 << 30) ? staffLeast_ : 1;
+    nextStaffVisit_ = seen_.time + (staffLeast_ < (1 << 30) ? 20 : 120);
   } else if (window == "Teleport") {
     if (teleportTo_ >= 0 && teleportTo_ < static_cast<int>(seen_.shopNames.size()))
       for (const SeenWorld::Button& b : seen_.buttons)
@@ -352,8 +350,10 @@ bool AutoPlayer::GoForMoney(bool urgentOnly) {
 
 long long AutoPlayer::Signature() const {
   long long sign = seen_.carried;
-  for (const SeenWorld::Desk& d : seen_.desks)
-    if (d.shop == seen_.shop) sign += 1000LL * d.queue + 100000LL * d.pile;
+  // At a desk, the queue and the pile move while it serves.
+  if (goal_ == Goal::Serve)
+    for (const SeenWorld::Desk& d : seen_.desks)
+      if (Flat(d.at, target_) < 0.3f) sign += 1000LL * d.queue + 100000LL * d.pile;
   return sign;
 }
 
@@ -377,6 +377,18 @@ bool AutoPlayer::DecideWork() {
   }
   // Standing in a zone that has stopped giving or taking (it handed over what it had when
   // the character walked in): a step off and on again, and after twice, something else.
+  // However it came about (a zone that never opens, a spot that cannot be reached), a
+  // goal that changed nothing for a long while is dropped for a while.
+  // Progress restarts both clocks.
+  if (s.carried != signSince_) goalSince_ = s.time, signSince_ = s.carried;
+  if (arrivedAt_ >= 0 && Signature() != signAtArrival_)
+    arrivedAt_ = s.time, signAtArrival_ = Signature();
+  if ((goal_ == Goal::Deliver || goal_ == Goal::Harvest || goal_ == Goal::Trash) &&
+      s.time - goalSince_ > 20 && !Ignored(target_)) {
+    ignoreAt_ = target_;
+    ignoreUntil_ = s.time + 30;
+    goalSince_ = s.time;
+  }
   const bool serving = goal_ == Goal::Serve;
   if ((serving || goal_ == Goal::Deliver || goal_ == Goal::Harvest || goal_ == Goal::Trash) &&
       !walking_ && arrivedAt_ >= 0 && s.time - arrivedAt_ > (serving ? 5.0 : 2.0) &&
@@ -391,6 +403,11 @@ bool AutoPlayer::DecideWork() {
       StepOff(target_);
       return true;
     }
+  }
+  // At the bin, the hands are emptied whole.
+  if (goal_ == Goal::Trash && s.carried > 0 && !Ignored(target_)) {
+    WalkTo(Goal::Trash, target_, 0.25f);
+    return true;
   }
   // A boost manager waiting by the door: walk into it for its offer.
   if (s.managerWaiting && !s.boostRunning && s.managerShop == s.shop) {

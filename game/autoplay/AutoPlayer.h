@@ -81,6 +81,8 @@ class AutoPlayer : public engine::WorldSystem {
   double arrivedAt_ = -1;  // when the character came to stand at the target
   // What the hands hold and the desks show, to tell a zone at work from one that stopped.
   long long signAtArrival_ = 0;
+  double goalSince_ = 0;
+  int signSince_ = 0;
   // A zone that gives or takes only as the character walks in: a short step off it.
   double stepOffUntil_ = 0;
   glm::vec3 stepOffTo_{0};
@@ -100,7 +102,7 @@ class AutoPlayer : public engine::WorldSystem {
   glm::vec2 sidestep_{0};
   // The staff window: which tab has been looked at this visit.
   int staffPhase_ = 0;
-  int cheapestStaff_ = 1;
+  int cheapestStaff_ = 1, staffLeast_ = 0;
   int teleportTo_ = -1;
   int idleTeleportShop_ = -1;
 };

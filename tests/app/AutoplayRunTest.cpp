@@ -39,7 +39,8 @@ TEST(AutoplayRun, AFewMinutesOfANewGameMakeProgress) {
       (dir / "err.txt").string() + "'";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 4) << "five minutes do not finish the game; " << ReadAll(dir / "err.txt");
+  EXPECT_EQ(WEXITSTATUS(raw), 4) << "five minutes do not finish the game; "
+                                 << ReadAll(dir / "err.txt");
 
   json r = json::parse(ReadAll(report), nullptr, false);
   ASSERT_TRUE(r.is_object()) << "no report";

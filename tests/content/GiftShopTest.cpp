@@ -152,9 +152,9 @@ TEST_F(GiftShop, ItsStepsOpenInOrderAfterTheDoorAndARestartKeepsThem) {
       {{"TeddyVitrine", 450}},
       {{"CashDesk", 500}},
       {{"CocoaBed", 600}, {"CashierPost", 400}},
-      {{"ChocolateMachine", 700}, {"ChocolateVitrine", 800}, {"CottonPlacerPost", 500}},
-      {{"CocoaBed2", 900}, {"WrapDesk", 1200}, {"CottonFillerPost", 600}},
-      {{"WrapperPost", 700}, {"ChocolateFillerPost", 800}, {"PerfumeryDoor", 2000}},
+      {{"ChocolateMachine", 500}, {"ChocolateVitrine", 550}, {"CottonPlacerPost", 500}},
+      {{"CocoaBed2", 600}, {"WrapDesk", 800}, {"CottonFillerPost", 600}},
+      {{"WrapperPost", 700}, {"ChocolateFillerPost", 800}, {"PerfumeryDoor", 1500}},
   };
   auto* progress = Progress::Instance();
   auto* registry = Magazines::Instance();
@@ -241,7 +241,7 @@ TEST_F(GiftShop, WateredCottonBecomesTeddiesThatCustomersBuyAndPayFor) {
   StandAt("CashDesk/Body/Collector");
   ASSERT_TRUE(Until([&] { return desk->pileCount() == 0; }, 5)) << "the pile flew to the player";
   EXPECT_GT(shop->servedOrdersValue, 0);
-  EXPECT_EQ(shop->servedOrdersValue % 12, 0) << "teddies only, at their price";
+  EXPECT_EQ(shop->servedOrdersValue % 16, 0) << "teddies only, at their price";
   EXPECT_TRUE(Until([&] { return Money() - before == shop->servedOrdersValue; }, 5))
       << Money() - before << " of " << shop->servedOrdersValue;
 

@@ -101,14 +101,14 @@ TEST_F(MainScene, GoodsCarryTheirKindCostAndIcon) {
     const char* icon;
   };
   const Good goods[] = {
-      {"Rose", ObjectType::Rose, 3, "rose"},
-      {"Chamomile", ObjectType::Chamomile, 3, "chamomile"},
-      {"Tulip", ObjectType::Tulip, 4, "tulip"},
+      {"Rose", ObjectType::Rose, 4, "rose"},
+      {"Chamomile", ObjectType::Chamomile, 4, "chamomile"},
+      {"Tulip", ObjectType::Tulip, 5, "tulip"},
       {"Honey", ObjectType::Honey, 5, "honey"},
       {"Cotton", ObjectType::Cotton, 1, "cotton"},
-      {"Teddy", ObjectType::Teddy, 12, "teddy"},
+      {"Teddy", ObjectType::Teddy, 16, "teddy"},
       {"CocoaBeans", ObjectType::CocoaBeans, 1, "cocoa_beans"},
-      {"Chocolate", ObjectType::Chocolate, 9, "chocolate"},
+      {"Chocolate", ObjectType::Chocolate, 12, "chocolate"},
       {"Lavender", ObjectType::Lavender, 3, "lavender"},
       {"Perfume", ObjectType::Perfume, 15, "perfume"},
   };

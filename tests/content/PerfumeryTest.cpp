@@ -216,8 +216,8 @@ TEST_F(Perfumery, ItsStepsOpenInOrderAtRisingPrices) {
       {{"LavenderBed", 600}},
       {{"LavenderVitrine", 700}},
       {{"PerfumeryCashDesk", 900}},
-      {{"PerfumeMachine", 1200}},
-      {{"PerfumeVitrine", 1500}, {"CashierPost", 800}},
+      {{"PerfumeMachine", 1000}},
+      {{"PerfumeVitrine", 1100}, {"CashierPost", 800}},
       {{"LavenderBed2", 2000}, {"PerfumeFillerPost", 1200}},
       {{"PerfumeryWrapDesk", 3000}, {"WrapperPost", 1600}},
   };
@@ -406,7 +406,7 @@ TEST_F(Perfumery, ARestartKeepsEverything) {
   EXPECT_TRUE(next->CanBuy());
   EXPECT_EQ(Magazines::Instance()->RecordOf(next)->moneyAdded, paid);
   EXPECT_EQ(next->purchaserGameObject->priceLable->text,
-            "<sprite=0>\n" + std::to_string(1500 - paid));
+            "<sprite=0>\n" + std::to_string(next->price - paid));
   cashierData = Station<WorkerObject>("CashierPost")->GetData();
   EXPECT_EQ(cashierData->currentUpgrades, 1);
   EXPECT_FLOAT_EQ(cashierData->MovementSpeed, speed) << "one upgrade adds no speed";
