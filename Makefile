@@ -48,11 +48,12 @@ test: build
 bench: build
 	@bash scripts/bench $(BUILD)
 
-# libFuzzer programs (clang, address and undefined sanitizers), each run FUZZ_SECONDS.
+# libFuzzer programs, each run FUZZ_SECONDS. They are built in the sanitizer build of
+# `make test PRESET=asan` (clang, address and undefined sanitizers), on its objects.
 fuzz: setup
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
-	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz build/fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz build/asan
 
 # The browser build's navigation tests, run in node on the navigation wasm package.
 web-nav-test:

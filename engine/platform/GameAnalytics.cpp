@@ -15,21 +15,21 @@ struct Timer {
   bool paused = false;
 };
 
-struct State {
+struct AnalyticsState {
   bool initialized = false;
   std::string failure;
   std::unordered_map<std::string, Timer> timers;
   std::vector<std::string> sent;
 };
 
-State& S() {
-  static State state;
+AnalyticsState& Tracker() {
+  static AnalyticsState state;
   return state;
 }
 
 void Send(std::string line) {
   Log::Info("game analytics: " + line);
-  S().sent.push_back(std::move(line));
+  Tracker().sent.push_back(std::move(line));
 }
 
 std::string AdLine(GameAnalytics::AdAction action, GameAnalytics::AdType type, std::string_view sdk,
@@ -41,12 +41,12 @@ std::string AdLine(GameAnalytics::AdAction action, GameAnalytics::AdType type, s
 }  // namespace
 
 void GameAnalytics::Initialize() {
-  if (!S().failure.empty()) throw std::runtime_error(S().failure);
-  S().initialized = true;
+  if (!Tracker().failure.empty()) throw std::runtime_error(Tracker().failure);
+  Tracker().initialized = true;
 }
 
 bool GameAnalytics::initialized() {
-  return S().initialized;
+  return Tracker().initialized;
 }
 
 void GameAnalytics::NewBusinessEvent(std::string_view currency, int amount,
@@ -72,43 +72,43 @@ void GameAnalytics::NewAdEvent(AdAction action, AdType type, std::string_view sd
 }
 
 void GameAnalytics::StartTimer(std::string_view name) {
-  S().timers[std::string(name)] = Timer{{}, Clock::now(), false};
+  Tracker().timers[std::string(name)] = Timer{{}, Clock::now(), false};
 }
 
 void GameAnalytics::PauseTimer(std::string_view name) {
-  auto it = S().timers.find(std::string(name));
-  if (it == S().timers.end() || it->second.paused) return;
+  auto it = Tracker().timers.find(std::string(name));
+  if (it == Tracker().timers.end() || it->second.paused) return;
   it->second.counted += Clock::now() - it->second.since;
   it->second.paused = true;
 }
 
 void GameAnalytics::ResumeTimer(std::string_view name) {
-  auto it = S().timers.find(std::string(name));
-  if (it == S().timers.end() || !it->second.paused) return;
+  auto it = Tracker().timers.find(std::string(name));
+  if (it == Tracker().timers.end() || !it->second.paused) return;
   it->second.since = Clock::now();
   it->second.paused = false;
 }
 
 int64_t GameAnalytics::StopTimer(std::string_view name) {
-  auto it = S().timers.find(std::string(name));
-  if (it == S().timers.end()) return 0;
+  auto it = Tracker().timers.find(std::string(name));
+  if (it == Tracker().timers.end()) return 0;
   Timer t = it->second;
-  S().timers.erase(it);
+  Tracker().timers.erase(it);
   if (!t.paused) t.counted += Clock::now() - t.since;
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.counted).count();
 }
 
 bool GameAnalytics::TimerRunning(std::string_view name) {
-  return S().timers.count(std::string(name)) != 0;
+  return Tracker().timers.count(std::string(name)) != 0;
 }
 
 const std::vector<std::string>& GameAnalytics::sent() {
-  return S().sent;
+  return Tracker().sent;
 }
 
 void GameAnalytics::Reset(std::string initializeFailure) {
-  S() = State{};
-  S().failure = std::move(initializeFailure);
+  Tracker() = AnalyticsState{};
+  Tracker().failure = std::move(initializeFailure);
 }
 
 }  // namespace engine

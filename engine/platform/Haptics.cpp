@@ -35,7 +35,7 @@ const std::array<PatternDef, Haptics::kPatternCount>& Patterns() {
   return patterns;
 }
 
-struct State {
+struct HapticsState {
   bool enabled = true;
   Haptics::RumbleOutput output;
   std::vector<HapticPulse> queue;
@@ -48,8 +48,8 @@ struct State {
   bool sdlReady = false;
 };
 
-State& S() {
-  static State state;
+HapticsState& Pad() {
+  static HapticsState state;
   return state;
 }
 
@@ -63,7 +63,7 @@ std::string Normalized(std::string_view name) {
 
 // The first connected game controller, reopened when it was unplugged.
 SDL_GameController* Controller() {
-  State& s = S();
+  HapticsState& s = Pad();
   if (!s.sdlReady) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return nullptr;
     s.sdlReady = true;
@@ -79,7 +79,7 @@ SDL_GameController* Controller() {
 }
 
 void Rumble(float low, float high, int ms) {
-  State& s = S();
+  HapticsState& s = Pad();
   if (s.output) {
     s.output(low, high, ms);
     return;
@@ -91,7 +91,7 @@ void Rumble(float low, float high, int ms) {
 
 // Starts the pulse at `next`; a pause sends no rumble, it only takes time.
 void StartPulse() {
-  State& s = S();
+  HapticsState& s = Pad();
   const HapticPulse& p = s.queue[s.next];
   s.remaining = p.ms / 1000.0f;
   if (p.amplitude <= 0) return;
@@ -101,7 +101,7 @@ void StartPulse() {
 }
 
 void Start(std::vector<HapticPulse> pulses, float sharpness, std::string name) {
-  State& s = S();
+  HapticsState& s = Pad();
   if (!s.enabled) return;
   s.queue = std::move(pulses);
   s.sharpness = sharpness;
@@ -149,7 +149,7 @@ void Haptics::PlayCustom(int ms, float amplitude) {
 }
 
 void Haptics::Stop() {
-  State& s = S();
+  HapticsState& s = Pad();
   bool wasRunning = s.next < s.queue.size();
   s.queue.clear();
   s.next = 0;
@@ -157,11 +157,11 @@ void Haptics::Stop() {
 }
 
 bool Haptics::Busy() {
-  return S().next < S().queue.size();
+  return Pad().next < Pad().queue.size();
 }
 
 void Haptics::Advance(float seconds) {
-  State& s = S();
+  HapticsState& s = Pad();
   while (s.next < s.queue.size()) {
     if (seconds < s.remaining) {
       s.remaining -= seconds;
@@ -179,28 +179,28 @@ bool Haptics::Supported() {
 
 void Haptics::SetEnabled(bool enabled) {
   if (!enabled) Stop();
-  S().enabled = enabled;
+  Pad().enabled = enabled;
 }
 
 bool Haptics::Enabled() {
-  return S().enabled;
+  return Pad().enabled;
 }
 
 void Haptics::SetRumbleOutput(RumbleOutput output) {
-  S().output = std::move(output);
+  Pad().output = std::move(output);
 }
 
 int Haptics::PlayedCount() {
-  return S().played;
+  return Pad().played;
 }
 
 const std::string& Haptics::LastPlayed() {
-  return S().last;
+  return Pad().last;
 }
 
 void Haptics::ResetLog() {
-  S().played = 0;
-  S().last.clear();
+  Pad().played = 0;
+  Pad().last.clear();
 }
 
 }  // namespace engine

@@ -2,7 +2,15 @@
 // allocations for the life of the process. Keep the driver resident so its frames can be
 // named, and do not report what those libraries hold. Part of every executable (the game
 // and the tests alike), and only in sanitizer builds.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // GCC
+#define MEADOW_LEAK_CHECKED 1
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define MEADOW_LEAK_CHECKED 1
+#endif
+#endif
+
+#if defined(MEADOW_LEAK_CHECKED)
 #include <dlfcn.h>
 
 #include <initializer_list>

@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-struct State {
+struct NotificationsState {
   std::vector<NotificationChannel> channels;
   std::unique_ptr<NotificationBackend> backend;
   Notifications::Clock clock;
@@ -23,8 +23,8 @@ struct State {
   int64_t earliest = 0;
 };
 
-State& S() {
-  static State state;
+NotificationsState& Notices() {
+  static NotificationsState state;
   return state;
 }
 
@@ -51,7 +51,7 @@ bool FromJson(const Json& j, Notification& n) {
 }
 
 void Remember(const std::vector<Notification>& pending) {
-  State& s = S();
+  NotificationsState& s = Notices();
   s.earliestKnown = true;
   s.earliest = INT64_MAX;
   for (const Notification& n : pending) s.earliest = std::min(s.earliest, n.fireTime);
@@ -83,7 +83,7 @@ void Store(const std::vector<Notification>& pending) {
 }
 
 void LogProblemOnce() {
-  State& s = S();
+  NotificationsState& s = Notices();
   if (!s.backend) return;
   std::string problem = s.backend->TakeProblem();
   if (problem.empty() || s.problemLogged) return;
@@ -95,16 +95,16 @@ void LogProblemOnce() {
 }  // namespace
 
 void Notifications::RegisterChannel(const NotificationChannel& channel) {
-  for (NotificationChannel& c : S().channels)
+  for (NotificationChannel& c : Notices().channels)
     if (c.id == channel.id) {
       c = channel;
       return;
     }
-  S().channels.push_back(channel);
+  Notices().channels.push_back(channel);
 }
 
 const NotificationChannel* Notifications::Channel(const std::string& id) {
-  for (const NotificationChannel& c : S().channels)
+  for (const NotificationChannel& c : Notices().channels)
     if (c.id == id) return &c;
   return nullptr;
 }
@@ -122,7 +122,7 @@ std::vector<Notification> Notifications::Pending() {
 }
 
 void Notifications::BeginSession() {
-  S().earliestKnown = false;  // a store opened since the last look
+  Notices().earliestKnown = false;  // a store opened since the last look
   std::vector<Notification> pending = Load();
   const int64_t now = Now();
   size_t before = pending.size();
@@ -135,10 +135,10 @@ void Notifications::BeginSession() {
 
 void Notifications::Poll() {
   auto now = std::chrono::steady_clock::now();
-  if (now < S().nextLook) return;
-  S().nextLook = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(kPollSeconds));
-  if (S().earliestKnown && Now() < S().earliest) {
+  if (now < Notices().nextLook) return;
+  Notices().nextLook = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(kPollSeconds));
+  if (Notices().earliestKnown && Now() < Notices().earliest) {
     LogProblemOnce();
     return;
   }
@@ -149,8 +149,8 @@ void Notifications::ShowDue() {
   LogProblemOnce();
   // Nothing in the store: do not even parse.
   if (!SaveStore::Main().HasKey(kPendingKey)) {
-    S().earliestKnown = true;
-    S().earliest = INT64_MAX;
+    Notices().earliestKnown = true;
+    Notices().earliest = INT64_MAX;
     return;
   }
   std::vector<Notification> pending = Load();
@@ -163,38 +163,39 @@ void Notifications::ShowDue() {
       continue;
     }
     shown = true;
-    if (!S().backend) continue;
+    if (!Notices().backend) continue;
     const NotificationChannel* channel = Channel(n.channel);
     // A notification for a channel never registered goes out with the default importance.
-    S().backend->Show(n, channel ? *channel : NotificationChannel{n.channel, n.channel, {}, 3});
+    Notices().backend->Show(n,
+                            channel ? *channel : NotificationChannel{n.channel, n.channel, {}, 3});
   }
   if (shown) Store(later);
   LogProblemOnce();
 }
 
 void Notifications::SetBackend(std::unique_ptr<NotificationBackend> backend) {
-  S().backend = std::move(backend);
-  S().problemLogged = false;
+  Notices().backend = std::move(backend);
+  Notices().problemLogged = false;
 }
 
 NotificationBackend* Notifications::backend() {
-  return S().backend.get();
+  return Notices().backend.get();
 }
 
 void Notifications::SetClock(Clock clock) {
-  S().clock = std::move(clock);
-  S().earliestKnown = false;
+  Notices().clock = std::move(clock);
+  Notices().earliestKnown = false;
 }
 
 int64_t Notifications::Now() {
-  if (S().clock) return S().clock();
+  if (Notices().clock) return Notices().clock();
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
 void Notifications::Reset() {
-  S() = State{};
+  Notices() = NotificationsState{};
 }
 
 }  // namespace engine

@@ -5,47 +5,47 @@
 namespace engine {
 namespace {
 
-struct State {
+struct SocialState {
   bool initialized = false;
   bool failInit = false;
   int activations = 0;
   SocialSdk::HideCallback onHide;
 };
 
-State& S() {
-  static State state;
+SocialState& Social() {
+  static SocialState state;
   return state;
 }
 
 }  // namespace
 
 bool SocialSdk::IsInitialized() {
-  return S().initialized;
+  return Social().initialized;
 }
 
 void SocialSdk::Init(InitCallback onInit, HideCallback onHide) {
-  S().onHide = std::move(onHide);
-  S().initialized = !S().failInit;
+  Social().onHide = std::move(onHide);
+  Social().initialized = !Social().failInit;
   if (onInit) onInit();
 }
 
 void SocialSdk::ActivateApp() {
-  ++S().activations;
+  ++Social().activations;
   Log::Info("social: app activation reported");
 }
 
 int SocialSdk::activations() {
-  return S().activations;
+  return Social().activations;
 }
 
 void SocialSdk::RaiseHide(bool isGameShown) {
   // A copy: the callback may initialise again and replace itself.
-  if (HideCallback hide = S().onHide) hide(isGameShown);
+  if (HideCallback hide = Social().onHide) hide(isGameShown);
 }
 
 void SocialSdk::Reset(bool failInit) {
-  S() = State{};
-  S().failInit = failInit;
+  Social() = SocialState{};
+  Social().failInit = failInit;
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kEps = 1e-4f;
+constexpr float kStickEps = 1e-4f;
 
 class SimpleJoystickTest : public test::JoystickWorld {
  protected:
@@ -32,8 +32,8 @@ TEST_F(SimpleJoystickTest, DeflectionIsTheOffsetOverHalfTheBaseNormalisedNotClam
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.offset.x << "," << c.offset.y);
     Deflect(c.offset);
-    EXPECT_NEAR(joystick->inputVector().x, c.h, kEps);
-    EXPECT_NEAR(joystick->inputVector().z, c.v, kEps);
+    EXPECT_NEAR(joystick->inputVector().x, c.h, kStickEps);
+    EXPECT_NEAR(joystick->inputVector().z, c.v, kStickEps);
     EXPECT_NEAR(knob->anchoredPosition.x, c.h * 200, 1e-2f);  // padding offset 1
     EXPECT_NEAR(knob->anchoredPosition.y, c.v * 200, 1e-2f);
     EXPECT_TRUE(joystick->Contolling());
@@ -45,7 +45,7 @@ TEST_F(SimpleJoystickTest, PaddingOffsetShortensTheKnobsTravel) {
   joystick->joysticPaddingOffset = 4;
   Deflect({50, 0});
   EXPECT_NEAR(knob->anchoredPosition.x, 0.5f * 200 / 4, 1e-3f);
-  EXPECT_NEAR(joystick->Horizontal(), 0.5f, kEps);
+  EXPECT_NEAR(joystick->Horizontal(), 0.5f, kStickEps);
 }
 
 TEST_F(SimpleJoystickTest, ReleaseZeroesAtOnceAndFadesOut) {
@@ -73,11 +73,11 @@ TEST_F(SimpleJoystickTest, FadeIsClampedToTheOpacityRange) {
 TEST_F(SimpleJoystickTest, KeyboardSteersEachAxisThatTheTouchLeavesAtZero) {
   engine::Input::Feed().KeyDown(engine::Key::D).KeyDown(engine::Key::W);
   world.Step(0.5f);
-  EXPECT_NEAR(joystick->Horizontal(), 1, kEps);
-  EXPECT_NEAR(joystick->Vertical(), 1, kEps);
+  EXPECT_NEAR(joystick->Horizontal(), 1, kStickEps);
+  EXPECT_NEAR(joystick->Vertical(), 1, kStickEps);
   Deflect({-50, 0});  // horizontal only: vertical still comes from the keys
-  EXPECT_NEAR(joystick->Horizontal(), -0.5f, kEps);
-  EXPECT_NEAR(joystick->Vertical(), 1, kEps);
+  EXPECT_NEAR(joystick->Horizontal(), -0.5f, kStickEps);
+  EXPECT_NEAR(joystick->Vertical(), 1, kStickEps);
 }
 
 TEST_F(SimpleJoystickTest, BaseGlidesAfterAFingerPulledFarOut) {
@@ -85,7 +85,7 @@ TEST_F(SimpleJoystickTest, BaseGlidesAfterAFingerPulledFarOut) {
   const glm::vec2 start = Centre();
   Deflect({50, 0});  // within the travel: the base stays
   world.Step(0.2f);
-  EXPECT_NEAR(glm::length(Centre() - start), 0, kEps);
+  EXPECT_NEAR(glm::length(Centre() - start), 0, kStickEps);
 
   auto drag = At(start + glm::vec2(400, 0));
   joystick->OnDrag(drag);  // knob at 200 > half the 200x200 diagonal (141)
@@ -94,14 +94,14 @@ TEST_F(SimpleJoystickTest, BaseGlidesAfterAFingerPulledFarOut) {
   EXPECT_NEAR(Centre().x - start.x, 5, 0.1f);
   world.Step(1.0f);
   EXPECT_NEAR(Centre().x - start.x, 140, 0.1f);  // lands on the target, no overshoot
-  EXPECT_NEAR(Centre().y, start.y, kEps);
+  EXPECT_NEAR(Centre().y, start.y, kStickEps);
 }
 
 TEST_F(SimpleJoystickTest, TouchAreaForwardsPointerEvents) {
   const glm::vec2 touch{300, 500};
   ui.PointerDown(0, touch);
   // The base jumps under the finger; no movement yet.
-  EXPECT_NEAR(glm::length(Centre() - touch), 0, kEps);
+  EXPECT_NEAR(glm::length(Centre() - touch), 0, kStickEps);
   EXPECT_TRUE(joystick->Contolling());
   EXPECT_EQ(joystick->inputVector(), glm::vec3(0));
   ui.PointerMove(0, touch + glm::vec2(0, 70));

@@ -10,7 +10,6 @@
 #include "game/feedback/Floater.h"
 #include "game/services/ADSManager.h"
 #include "game/services/AppMetricaManager.h"
-#include "tests/support/AnalyticsRecord.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Progress.h"
 #include "game/staff/PompUpgrade.h"
@@ -21,6 +20,7 @@
 #include "game/staff/WorkerObject.h"
 #include "game/stations/PompObject.h"
 #include "game/ui/TeleportUI.h"
+#include "tests/support/AnalyticsRecord.h"
 #include "tests/support/ShopFixture.h"
 
 namespace {
@@ -29,7 +29,7 @@ using engine::AdFormat;
 using engine::AdView;
 using test::ShopFixture;
 
-constexpr const char* kReward = "reward-unit";
+constexpr const char* kRewardUnit = "reward-unit";
 
 // Two shops. The first holds a hired cashier post, a wrapper post for hire and a locked
 // placer post; the second a hired post of its own. A bought pump with an automation offer
@@ -126,7 +126,7 @@ class UpgradesUITest : public ShopFixture {
     auto& network = w().System<engine::AdNetwork>();
     network.SetInstant(true);
     engine::AdNetworkConfig c;
-    c.adUnits = {"inter-unit", kReward};
+    c.adUnits = {"inter-unit", kRewardUnit};
     c.initializeDelay = 0;
     c.loadDelay = 0;
     c.rewardedFill = 1;
@@ -135,7 +135,7 @@ class UpgradesUITest : public ShopFixture {
     w().BeginBatch();
     ads = g->AddComponent<ADSManager>();
     ads->InterstitialAdUnitId = "inter-unit";
-    ads->RewardedAdUnitId = kReward;
+    ads->RewardedAdUnitId = kRewardUnit;
     ads->interstitialDelay = 100000;
     w().EndBatch();
   }
