@@ -16,14 +16,6 @@ namespace {
 const int kMovement = Animator::StringToHash("Movement");
 const int kObjectsInHands = Animator::StringToHash("ObjectsInHands");
 
-Transform* FindDescendant(Transform* root, const std::string& name) {
-  for (Transform* c : root->children()) {
-    if (c->gameObject()->name() == name) return c;
-    if (Transform* t = FindDescendant(c, name)) return t;
-  }
-  return nullptr;
-}
-
 // Moves a blend weight toward its goal at a fixed rate, so poses never snap.
 float Approach(float value, float goal, float step) {
   return value < goal ? std::min(goal, value + step) : std::max(goal, value - step);
@@ -61,7 +53,7 @@ void Animator::Start() {
 
 void Animator::Bind() {
   auto bind = [&](Limb& limb, const char* name) {
-    limb.transform = Ref<Transform>(FindDescendant(transform(), name));
+    limb.transform = Ref<Transform>(transform()->FindDescendant(name));
     limb.bound = limb.transform != nullptr;
     if (limb.bound) {
       limb.rest = limb.transform->localRotation();

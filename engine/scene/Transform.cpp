@@ -146,6 +146,14 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(t == this ? nullptr : t);
 }
 
+Transform* Transform::FindDescendant(std::string_view name) const {
+  for (Transform* c : children_) {
+    if (c->gameObject()->name() == name) return c;
+    if (Transform* found = c->FindDescendant(name)) return found;
+  }
+  return nullptr;
+}
+
 int Transform::GetSiblingIndex() const {
   const auto& list = parent_ ? parent_->children_ : gameObject()->world().roots();
   auto it = std::find(list.begin(), list.end(), this);

@@ -72,6 +72,9 @@ class Transform final : public Component {
   const std::vector<Transform*>& children() const { return children_; }
   // Finds a descendant by a slash-separated path of names ("Body/Hands").
   Transform* Find(std::string_view path) const;
+  // The first descendant of that name at any depth, depth-first: a child's own children are
+  // searched before its later siblings. Inactive objects count.
+  Transform* FindDescendant(std::string_view name) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   bool IsChildOf(const Transform* ancestor) const;

@@ -13,18 +13,6 @@ MEADOW_COMPONENT(PlayerCustomization);
 MEADOW_METHOD(PlayerCustomization, Customize);
 MEADOW_METHOD(PlayerCustomization, ClearCurrentModel);
 
-namespace {
-
-engine::Transform* FindDepthFirst(engine::Transform* root, const std::string& name) {
-  for (engine::Transform* child : root->children()) {
-    if (child->gameObject()->name() == name) return child;
-    if (engine::Transform* found = FindDepthFirst(child, name)) return found;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void PlayerCustomization::Customize() {
   // On the player's object or above it, so several outfits can sit on children of the player.
   if (!_playerController)
@@ -41,7 +29,7 @@ void PlayerCustomization::Customize() {
   _body->SetName(kModelName);
   _body->transform()->SetLocalScale(glm::vec3(modelScale));
 
-  engine::Transform* headBone = FindDepthFirst(_body->transform(), headObjectName);
+  engine::Transform* headBone = _body->transform()->FindDescendant(headObjectName);
   if (!headBone) {
     ShowError("Cannot find head object with name " + headObjectName + ", in the " + _body->name() +
               " object.");
@@ -79,7 +67,7 @@ void PlayerCustomization::ClearCurrentModel() {
   engine::World& w = world();
   if (_body) w.DestroyImmediate(_body.Get());
   if (modelParent)
-    while (engine::Transform* old = FindDepthFirst(modelParent.Get(), kModelName)) {
+    while (engine::Transform* old = modelParent->FindDescendant(kModelName)) {
       if (!old->gameObject()->Alive()) break;  // already on its way out
       w.DestroyImmediate(old->gameObject());
     }

@@ -63,6 +63,24 @@ TEST(Transform, FindWalksNamePaths) {
   EXPECT_EQ(world.Find("a/b/c"), nullptr) << "Find sees active objects only";
 }
 
+TEST(Transform, FindDescendantSearchesDepthFirstAtAnyDepth) {
+  World world;
+  auto* root = world.CreateObject("root")->transform();
+  auto* first = world.CreateObject("first", root)->transform();
+  auto* deep = world.CreateObject("head", world.CreateObject("neck", first)->transform());
+  auto* later = world.CreateObject("head", root);
+  EXPECT_EQ(root->FindDescendant("head"), deep->transform())
+      << "a child's subtree before its later siblings";
+  EXPECT_EQ(root->FindDescendant("first"), first);
+  EXPECT_EQ(first->FindDescendant("head"), deep->transform());
+  EXPECT_EQ(root->FindDescendant("root"), nullptr) << "the object itself is no descendant";
+  EXPECT_EQ(root->FindDescendant("missing"), nullptr);
+  deep->SetActive(false);
+  EXPECT_EQ(root->FindDescendant("head"), deep->transform()) << "inactive objects count";
+  deep->transform()->SetParent(nullptr);
+  EXPECT_EQ(root->FindDescendant("head"), later->transform());
+}
+
 TEST(Transform, WorldVersionRisesWithEveryChangeOfTheWorldPoseAndOnlyThen) {
   struct Family {
     engine::Transform *grand, *parent, *self, *other;
