@@ -68,7 +68,7 @@ fuzz-long: configure
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 	FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_SEEDS_FROM="build/fuzz-play/save.db tests/fixtures/play" \
-	  bash scripts/fuzz build/fuzz
+	  bash scripts/fuzz build/asan
 
 # KILLS SIGKILLs at random moments of headless play (seed KILL_SEED); every save must pass
 # SQLite's integrity check, load, and keep every unit of money.
