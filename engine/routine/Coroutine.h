@@ -1,7 +1,7 @@
 #pragma once
 
 // The coroutine library types under one set of names. Older standard libraries (the
-// browser build's) ship them only as the technical-specification header.
+// browser build's) ship them only as <experimental/coroutine>, in std::experimental.
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace engine::co {
