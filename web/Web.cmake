@@ -29,12 +29,12 @@ target_include_directories(meadow_engine SYSTEM PUBLIC
   ${MEADOW_WEB_DEPS}/include/stb)
 target_compile_definitions(meadow_engine PUBLIC GLM_FORCE_XYZW_ONLY=0
   MEADOW_VERSION="${PROJECT_VERSION}")
-meadow_unity(meadow_engine)
+meadow_batch_sources(meadow_engine)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 add_library(meadow_game OBJECT ${GAME_SOURCES})
 target_link_libraries(meadow_game PUBLIC meadow_engine)
-meadow_unity(meadow_game)
+meadow_batch_sources(meadow_game)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 add_executable(meadow ${APP_SOURCES})
