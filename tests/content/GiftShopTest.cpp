@@ -38,7 +38,7 @@
 #include "game/stations/WateringTapObject.h"
 #include "game/ui/TeleportUI.h"
 #include "game/ui/Tutorial.h"
-#include "tests/support/TempSave.h"
+#include "tests/support/ShippedGame.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ constexpr int kFirstShopSteps = 9;
 // The shipped game on a save where the first shop is complete: a first session bought its
 // nine steps (the last one the door to the Gift Shop) and finished the tutorial; every test
 // starts from the restart after it, standing in the Gift Shop.
-class GiftShop : public ::testing::Test {
+class GiftShop : public test::ShippedGame {
  protected:
   void SetUp() override {
     Load();
@@ -55,22 +55,6 @@ class GiftShop : public ::testing::Test {
     for (int step = 0; step < kFirstShopSteps; ++step) BuyStep(step);
     world->Step(0.1f);
     Restart();
-  }
-
-  void Load() {
-    world = std::make_unique<engine::World>();
-    engine::SceneFiles::Install(*world, std::string(MEADOW_SOURCE_DIR) + "/content");
-    std::string error;
-    ASSERT_TRUE(world->LoadSceneNow("main", &error)) << error;
-    world->System<engine::UISystem>().SetScreenSize({540, 960});
-    world->Step(0.2f);
-  }
-  // The player quits the game and starts it again.
-  void Restart() {
-    world->BroadcastQuit();
-    world.reset();
-    save.Reopen();
-    Load();
   }
 
   // Buys a step's stations, and hires its workers unless told not to.
@@ -133,8 +117,6 @@ class GiftShop : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return Carried(product) == 0; }, 3)) << "all onto the vitrine";
   }
 
-  test::TempSave save;
-  std::unique_ptr<engine::World> world;
 };
 
 // After the door, the Gift Shop opens step by step at its prices: a few stations a step with

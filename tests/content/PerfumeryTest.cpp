@@ -40,7 +40,7 @@
 #include "game/ui/TeleportRow.h"
 #include "game/ui/TeleportUI.h"
 #include "game/ui/Tutorial.h"
-#include "tests/support/TempSave.h"
+#include "tests/support/ShippedGame.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // travelled to the Perfumery: every station of every progress step before the Perfumery's
 // bought, the tutorial done, the door to the Perfumery bought. The save is written by a
 // first run and read by a restart, as a returning player's would be.
-class Perfumery : public ::testing::Test {
+class Perfumery : public test::ShippedGame {
  protected:
   void SetUp() override {
     engine::Random::Seed(15);
@@ -61,22 +61,6 @@ class Perfumery : public ::testing::Test {
     Restart();
   }
   void TearDown() override { world.reset(); }
-
-  void Load() {
-    world = std::make_unique<engine::World>();
-    engine::SceneFiles::Install(*world, std::string(MEADOW_SOURCE_DIR) + "/content");
-    std::string error;
-    ASSERT_TRUE(world->LoadSceneNow("main", &error)) << error;
-    world->System<engine::UISystem>().SetScreenSize({540, 960});
-    world->Step(0.2f);
-  }
-  // The player quits and starts the game again.
-  void Restart() {
-    world->BroadcastQuit();
-    world.reset();
-    save.Reopen();
-    Load();
-  }
 
   MagazineManager* Shop() const {
     return world->Find("Perfumery")->GetComponent<MagazineManager>();
@@ -185,8 +169,6 @@ class Perfumery : public ::testing::Test {
     return false;
   }
 
-  test::TempSave save;  // outlives the world, whose teardown may still save
-  std::unique_ptr<engine::World> world;
   std::deque<Taken> watched;
 };
 
