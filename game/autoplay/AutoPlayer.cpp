@@ -348,6 +348,19 @@ bool AutoPlayer::GoForMoney(bool urgentOnly) {
   return true;
 }
 
+bool AutoPlayer::TendNextShop() {
+  const SeenWorld& s = seen_;
+  const int shops = static_cast<int>(s.shopNames.size());
+  if (s.shop != shopNow_) shopNow_ = s.shop, inShopSince_ = s.time;
+  const double stayed = s.time - inShopSince_;
+  // Goods in hand are put on their shelves first, unless nothing takes them for long.
+  if (shops < 2 || stayed < kShopVisit || (s.carried > 0 && stayed < 1.5 * kShopVisit))
+    return false;
+  // A teleport that does not happen is tried again after another visit.
+  inShopSince_ = s.time;
+  return GoToShop((s.shop + 1) % shops);
+}
+
 long long AutoPlayer::Signature() const {
   long long sign = seen_.carried;
   // At a desk, the queue and the pile move while it serves.
@@ -430,6 +443,7 @@ bool AutoPlayer::DecideWork() {
     WalkTo(Goal::Buy, best->at, 0.15f);
     return true;
   }
+  if (finished_ && TendNextShop()) return true;
   // The staff window, now and then, when there may be a hire to pay.
   if ((s.time >= nextStaffVisit_ && s.wallet >= cheapestStaff_) ||
       (s.staffHint && s.time >= nextStaffVisit_ - 25))

@@ -48,11 +48,15 @@ class AutoPlayer : public engine::WorldSystem {
  private:
   static constexpr double kLookEvery = 0.1;
   static constexpr int kBigPile = 12;  // notes worth a detour even with nothing to buy
+  // Once every shop is bought, how long one visit lasts: the round of the shops comes back
+  // to each before its piles grow large or a customer waits long at a shelf no worker fills.
+  static constexpr double kShopVisit = 70;
 
   void Decide();
   bool DecideWindow();
   bool DecideWork();
   bool GoForMoney(bool urgentOnly);
+  bool TendNextShop();
   void StepOff(const glm::vec3& from);
   long long Signature() const;
   bool Ignored(const glm::vec3& at) const;
@@ -104,5 +108,7 @@ class AutoPlayer : public engine::WorldSystem {
   int staffPhase_ = 0;
   int cheapestStaff_ = 1, staffLeast_ = 0;
   int teleportTo_ = -1;
+  int shopNow_ = -1;  // the shop of the current visit, and since when
+  double inShopSince_ = 0;
   int idleTeleportShop_ = -1;
 };

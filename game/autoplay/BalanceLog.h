@@ -40,7 +40,7 @@ class BalanceLog {
   void AddWaiting(double seconds);
 
   // Every step of every shop is done.
-  bool complete() const { return stepCount_ > 0 && static_cast<int>(steps_.size()) >= stepCount_; }
+  bool complete() const { return stepCount_ > 0 && stepIndex_ >= stepCount_; }
   int stepCount() const { return stepCount_; }
   const std::vector<Step>& steps() const { return steps_; }
   const std::vector<Purchase>& purchases() const { return purchases_; }
