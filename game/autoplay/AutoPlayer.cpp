@@ -7,7 +7,6 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
-#include "game/player/PlayerController.h"
 
 // Index:
 //   1. the frame: looking, deciding, walking, tapping
@@ -74,7 +73,7 @@ void AutoPlayer::BeginFrame(engine::World& world) {
   const float dt = world.time().unscaledDeltaTime;
   if (now >= nextLook_) {
     nextLook_ = now + kLookEvery;
-    Perception::Look(world, seen_);
+    eyes_.Look(world, seen_);
     log_.Observe(world);
     if (log_.complete() && !finished_) {
       // Every shop is bought: the game is played to its end.
@@ -127,9 +126,8 @@ void AutoPlayer::Drive(engine::World& world, float) {
     return;
   }
   const double now = world.time().time;
-  glm::vec3 me = seen_.me;
-  if (auto* player = world.FindObjectOfType<PlayerController>())
-    me = player->transform()->position();
+  // Where the character stands this frame, between two looks.
+  const glm::vec3 me = eyes_.Where().value_or(seen_.me);
   glm::vec2 dir = steering_.Toward(me, target_, near_);
   if (glm::length(dir) == 0) {
     walking_ = false;

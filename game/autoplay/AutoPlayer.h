@@ -73,6 +73,7 @@ class AutoPlayer : public engine::WorldSystem {
 
   bool playing_ = false, finished_ = false, playOn_ = false;
   std::mt19937_64 random_;
+  Perception eyes_;
   SeenWorld seen_;
   Steering steering_;
   BalanceLog log_;

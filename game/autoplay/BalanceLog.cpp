@@ -1,5 +1,7 @@
 #include "game/autoplay/BalanceLog.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "game/core/ObjectSettings.h"
 #include "game/shop/MagazineManager.h"
@@ -103,6 +105,10 @@ void BalanceLog::Observe(engine::World& world) {
     steps_.push_back(std::move(step));
     ++stepIndex_;
   }
+  allBought_ = std::all_of(progress->Steps.begin(), progress->Steps.end(), [](const auto& step) {
+    return std::all_of(step.objectsList.begin(), step.objectsList.end(),
+                       [](const auto& s) { return !s || s->IsWorker || s->IsBought(); });
+  });
 
   if (now >= nextSample_) {
     if (money_.size() >= kMaxMoneySamples) {

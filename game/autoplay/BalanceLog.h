@@ -39,8 +39,9 @@ class BalanceLog {
   // The player stood idle for `seconds` while something was for sale it could not pay.
   void AddWaiting(double seconds);
 
-  // Every step of every shop is done.
-  bool complete() const { return stepCount_ > 0 && stepIndex_ >= stepCount_; }
+  // Every step of every shop is done. A game continued from a save starts at the step the
+  // progress works out, which a post not yet hired holds back: there the stations tell.
+  bool complete() const { return stepCount_ > 0 && (stepIndex_ >= stepCount_ || allBought_); }
   int stepCount() const { return stepCount_; }
   const std::vector<Step>& steps() const { return steps_; }
   const std::vector<Purchase>& purchases() const { return purchases_; }
@@ -57,6 +58,7 @@ class BalanceLog {
   bool started_ = false;
   int stepCount_ = 0;
   int stepIndex_ = 0;
+  bool allBought_ = false;  // every station of every step but the worker posts
   double waiting_ = 0, stepWaiting_ = 0;
   double firstSale_ = -1;
   double lastTime_ = 0, nextSample_ = 0, moneyEvery_ = kMoneyEvery;

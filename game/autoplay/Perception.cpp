@@ -188,10 +188,64 @@ std::string Perception::PlainText(const std::string& label) {
   return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
+namespace {
+
+template <class T>
+void Keep(const std::vector<T*>& found, std::vector<engine::Ref<T>>& into) {
+  into.clear();
+  for (T* t : found) into.emplace_back(t);
+}
+
+}  // namespace
+
+void Perception::Survey(engine::World& world) {
+  player_ = world.FindObjectOfType<PlayerController>();
+  touchArea_ = world.FindObjectOfType<JoystickController>();
+  // Hidden ones too: a window that opens shows what the last survey found hidden.
+  Keep(world.FindObjectsOfType<MagazineObjects>(true), stations_);
+  Keep(world.FindObjectsOfType<UIPanel>(true), panels_);
+  Keep(world.FindObjectsOfType<engine::Button>(true), buttons_);
+  // Notes and managers made during play stand at the top of the scene, where every look
+  // finds them; the survey keeps those placed inside it (the start-money pile).
+  notes_.clear();
+  for (Money* note : world.FindObjectsOfType<Money>())
+    if (note->transform()->parent()) notes_.emplace_back(note);
+  managers_.clear();
+  for (Manager* m : world.FindObjectsOfType<Manager>())
+    if (m->transform()->parent()) managers_.emplace_back(m);
+}
+
+std::optional<glm::vec3> Perception::Where() const {
+  if (PlayerController* player = player_.Get()) return player->transform()->position();
+  return std::nullopt;
+}
+
 void Perception::Look(engine::World& world, SeenWorld& out) {
+  const bool windowOpen = !out.openWindow.empty();
   out = SeenWorld{};
   out.time = world.time().time;
-  PlayerController* player = world.FindObjectOfType<PlayerController>();
+  if (out.time - surveyedAt_ >= kSurveyEvery || !player_) {
+    Survey(world);
+    surveyedAt_ = out.time;
+  } else if (windowOpen) {
+    // An open window's rows may change from one look to the next.
+    Keep(world.FindObjectsOfType<engine::Button>(true), buttons_);
+  }
+  loose_.clear();
+  walking_.clear();
+  for (engine::Transform* root : world.roots()) {
+    engine::GameObject* o = root->gameObject();
+    if (!o->activeInHierarchy()) continue;
+    if (Money* note = o->GetComponent<Money>()) loose_.push_back(note);
+    if (Manager* m = o->GetComponent<Manager>()) walking_.push_back(m);
+  }
+  for (const auto& ref : notes_)
+    if (Money* note = ref.Get(); note && note->gameObject()->activeInHierarchy())
+      loose_.push_back(note);
+  for (const auto& ref : managers_)
+    if (Manager* m = ref.Get(); m && m->gameObject()->activeInHierarchy()) walking_.push_back(m);
+
+  PlayerController* player = player_.Get();
   Magazines* registry = Magazines::Instance();
   if (!player || !registry) return;
   out.ready = true;
@@ -231,10 +285,11 @@ void Perception::Look(engine::World& world, SeenWorld& out) {
   }
   out.shop = shopAt(out.me);
   // Every station, the beds of the taps among them.
-  for (MagazineObjects* station : world.FindObjectsOfType<MagazineObjects>())
-    LookAtStation(*station, shopAt(station->transform()->position()), out);
+  for (const auto& ref : stations_)
+    if (MagazineObjects* station = ref.Get(); station && station->gameObject()->activeInHierarchy())
+      LookAtStation(*station, shopAt(station->transform()->position()), out);
 
-  for (Money* note : world.FindObjectsOfType<Money>()) {
+  for (Money* note : loose_) {
     if (note->flying()) continue;
     // Notes in a pile are collected from the pile's mat, which the desks report.
     const glm::vec3 at = note->transform()->position();
@@ -245,7 +300,7 @@ void Perception::Look(engine::World& world, SeenWorld& out) {
     out.money.push_back(note->transform()->position());
   }
 
-  for (Manager* m : world.FindObjectsOfType<Manager>()) {
+  for (Manager* m : walking_) {
     if (m->state() == Manager::ManagerState::MakeBoost) out.boostRunning = true;
     engine::Transform* target = m->currentTarget();
     if (m->state() == Manager::ManagerState::GoToMagazine && target &&
@@ -257,13 +312,17 @@ void Perception::Look(engine::World& world, SeenWorld& out) {
   }
 
   uint64_t newest = 0;
-  for (UIPanel* panel : world.FindObjectsOfType<UIPanel>())
-    if (panel->TakesInput() && panel->openedAt() >= newest) {
+  for (const auto& ref : panels_)
+    if (UIPanel* panel = ref.Get(); panel && panel->gameObject()->activeInHierarchy() &&
+                                    panel->TakesInput() && panel->openedAt() >= newest) {
       newest = panel->openedAt();
       out.openWindow = panel->gameObject()->name();
     }
-  for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
-    if (!button->IsInteractable() || Opacity(button->transform()) < 0.5f) continue;
+  for (const auto& ref : buttons_) {
+    engine::Button* button = ref.Get();
+    if (!button || !button->gameObject()->activeInHierarchy() || !button->IsInteractable() ||
+        Opacity(button->transform()) < 0.5f)
+      continue;
     auto* rect = button->gameObject()->GetComponent<engine::RectTransform>();
     if (!rect) continue;
     const engine::ScreenRect r = rect->ScreenRectangle();
@@ -273,7 +332,7 @@ void Perception::Look(engine::World& world, SeenWorld& out) {
     out.buttons.push_back({(r.min + r.max) * 0.5f, button->gameObject()->name(),
                            TextsUnder(button->gameObject()), RowName(button->transform())});
   }
-  if (auto* area = world.FindObjectOfType<JoystickController>())
+  if (JoystickController* area = touchArea_.Get())
     if (auto* rect = area->gameObject()->GetComponent<engine::RectTransform>()) {
       const engine::ScreenRect r = rect->ScreenRectangle();
       // Low on the screen, where a thumb rests, but clear of the bottom edge.
