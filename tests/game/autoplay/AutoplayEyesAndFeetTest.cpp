@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/autoplay/Perception.h"
 #include "game/autoplay/Steering.h"
+#include "tests/support/ShippedGame.h"
 
 // The numbers the autoplayer reads off labels, as the game prints them.
 TEST(AutoplayPerception, ReadsTheNumberOnALabel) {
@@ -94,4 +95,45 @@ TEST(AutoplaySteering, AGoalInsideASolidIsApproachedAsCloseAsItGoes) {
   // Beside the counter: its half depth, the clearance and a cell or two of the map.
   EXPECT_LT(glm::length(way.back() - glm::vec3(-2, 0, 0)),
             0.5f + Steering::kClearance + 2 * Steering::kCell);
+}
+
+namespace {
+
+class AutoplayEyes : public test::ShippedGame {
+ protected:
+  // Loose notes seen within `r` metres of `at`.
+  static int NotesNear(const SeenWorld& seen, glm::vec3 at, float r) {
+    int n = 0;
+    for (const glm::vec3& m : seen.money) n += glm::length(m - at) < r;
+    return n;
+  }
+};
+
+}  // namespace
+
+// Between two surveys of the scene a look still sees the money made or taken in play.
+TEST_F(AutoplayEyes, SeeMoneyMadeAndTakenBetweenTwoSurveys) {
+  Load();
+  Perception eyes;
+  SeenWorld seen;
+  eyes.Look(*world, seen);
+  ASSERT_TRUE(seen.ready);
+  // The start-money pile lies inside the scene, not at its top.
+  EXPECT_GE(NotesNear(seen, {-3, 0, 0.5f}, 2), 10);
+
+  engine::GameObject* pile = world->Find("StartMoney/Money");
+  ASSERT_NE(pile, nullptr);
+  const glm::vec3 spot(2, 0, 3);
+  engine::GameObject* note = world->Instantiate(pile, spot, glm::quat(1, 0, 0, 0));
+  world->Step(0.1f);
+  eyes.Look(*world, seen);
+  EXPECT_EQ(NotesNear(seen, spot, 0.1f), 1) << "a note laid in play is seen at once";
+
+  world->Destroy(note);
+  world->Destroy(pile);
+  world->Step(0.1f);
+  eyes.Look(*world, seen);
+  EXPECT_EQ(NotesNear(seen, spot, 0.1f), 0) << "a note picked up is gone from sight";
+  EXPECT_EQ(NotesNear(seen, {-4.2f, 0, 0.2f}, 0.05f), 0);
+  EXPECT_LT(world->time().time, Perception::kSurveyEvery) << "all of it before a new survey";
 }
