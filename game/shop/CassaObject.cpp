@@ -73,6 +73,9 @@ engine::Transform* CassaObject::GetCustomerTarget() {
 
 void CassaObject::OnPlayerEnter(PlayerController* controller) {
   _exitTrigger = false;
+  // Customers left waiting when the desk was last left are served now, not only once
+  // somebody new joins them.
+  if (!_customersQueue.empty()) needcheck = true;
   if (!_casierOntherPosition) customerServiceTime = kPlayerServiceTime;
   if (controller) playerTransform = controller->transform();
   if (pileCount() > 0) CollectMoneyFromCassa();
@@ -91,6 +94,7 @@ void CassaObject::AddCustomerToQueue(DeskCustomer* customer) {
 void CassaObject::OnWorkerEnter(WorkerBehaviour* worker) {
   ++_workersInZone;
   _casierOntherPosition = true;
+  if (!_customersQueue.empty()) needcheck = true;  // as for the player's arrival
   CharacterData* data = worker ? worker->Data() : nullptr;
   if (!data || data->maximumUpgrades <= 0) return;
   const float t = customerServiceTime;

@@ -197,15 +197,47 @@ TEST_F(DeskTest, TheQueueWaitsForSomebodyAndIsServedInArrivalOrderEveryThreePoin
   EXPECT_EQ(desk->pileCount(), 0);
   EXPECT_FLOAT_EQ(wallet->Money(), 4);
 
-  // Back at the desk, the left-behind queue is served only once somebody new joins it.
+  // Back at the desk, the player finds the left-behind queue served at once, and a
+  // newcomer after it.
   PlayerTo(kDesk);
-  Seconds(4);
-  EXPECT_EQ(third->servedAt, -1);
+  const float back = Now();
+  EXPECT_NEAR(third->servedAt, back, 2 * kFrame);
   FakeCustomer* fourth = Queue({{rose, 1}});
-  Frames(2);
-  EXPECT_GE(third->servedAt, 0);
   Until([&] { return fourth->exitAt >= 0; });
   EXPECT_NEAR(fourth->servedAt - third->servedAt, 3.1f, 2 * kFrame);
+}
+
+// Whoever walks away from a desk mid-queue and comes back finds the waiting customers
+// served at once, without a newcomer to set the desk going.
+TEST_F(DeskTest, ADeskLeftMidQueueServesTheRestAsSoonAsSomebodyIsBack) {
+  struct Case {
+    const char* who;
+    bool wrapping;
+    bool cashier;
+  };
+  for (const Case& c : {Case{"the player at the wrapping desk", true, false},
+                        Case{"a cashier at the cash desk", false, true}}) {
+    SCOPED_TRACE(c.who);
+    NewWorld();
+    Build(c.wrapping);
+    WorkerBehaviour* cashier = c.cashier ? Worker(Utils::WorkerType::Casier) : nullptr;
+    Frames(1);
+    auto attend = [&](glm::vec3 at) {
+      if (!cashier) return PlayerTo(at);
+      MoveTo(cashier, at);
+      Frames(2);
+    };
+    FakeCustomer* first = Queue({{rose, 1}});
+    FakeCustomer* second = Queue({{rose, 1}});
+    attend(kDesk);
+    ASSERT_GE(first->servedAt, 0);
+    attend(kAway);
+    Seconds(10);
+    ASSERT_EQ(second->servedAt, -1);
+    EXPECT_FALSE(desk->serving());
+    attend(kDesk);
+    EXPECT_NEAR(second->servedAt, Now(), 2 * kFrame);
+  }
 }
 
 TEST_F(DeskTest, CustomersGoneFromTheQueueOrFromTheCounterPayNothing) {
