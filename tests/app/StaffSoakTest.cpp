@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/SceneFiles.h"
+#include "tests/support/FixedSeed.h"
 #include "tests/support/StaffedShop.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +66,7 @@ std::string CollectingScript(const fs::path& file, double seconds) {
 class StaffSoak : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::SeedTheGame();  // the save is built by a world of this process
     dir = fs::temp_directory_path() / ("meadow_staff_soak_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "save");

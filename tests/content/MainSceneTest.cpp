@@ -60,6 +60,7 @@
 #include "game/services/AppMetricaManager.h"
 #include "game/ui/Tutorial.h"
 #include "tests/engine/save/DiskFull.h"
+#include "tests/support/FixedSeed.h"
 #include "tests/support/TempSave.h"
 
 namespace {
@@ -68,6 +69,7 @@ namespace {
 class MainScene : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::SeedTheGame();
     engine::SceneFiles::Install(world, std::string(MEADOW_SOURCE_DIR) + "/content");
     std::string error;
     ASSERT_TRUE(world.LoadSceneNow("main", &error)) << error;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Random.h"
 #include "engine/render/Animator.h"
 #include "engine/render/WorldLabel.h"
 #include "engine/save/SaveStore.h"
@@ -54,7 +53,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class Perfumery : public test::ShippedGame {
  protected:
   void SetUp() override {
-    engine::Random::Seed(15);
+    test::SeedTheGame(15);
     engine::SaveStore::Main().SetBool(Tutorial::tutorialCompletition, true);
     Load();
     OpenTheEarlierShops();

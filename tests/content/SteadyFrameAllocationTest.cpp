@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/World.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FixedSeed.h"
 #include "tests/support/TempSave.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -47,6 +48,7 @@ engine::AppOptions MainScene(bool headless) {
   o.headless = headless;
   o.seconds = kRunSeconds;
   o.scene = "main";
+  o.seed = test::kSeed;
   o.contentDir = std::string(MEADOW_SOURCE_DIR) + "/content";
   return o;
 }

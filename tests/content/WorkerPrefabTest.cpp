@@ -15,6 +15,7 @@
 #include "game/staff/WorkerObject.h"
 #include "game/stations/ObjectVitrine.h"
 #include "game/stations/PompObject.h"
+#include "tests/support/FixedSeed.h"
 #include "tests/support/TempSave.h"
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 class WorkerPrefab : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::SeedTheGame();
     engine::SceneFiles::Install(world, root);
     std::string error;
     ASSERT_TRUE(world.LoadSceneNow("staff", &error)) << error;

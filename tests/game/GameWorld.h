@@ -6,6 +6,7 @@
 
 #include "engine/save/SaveStore.h"
 #include "engine/scene/World.h"
+#include "tests/support/FixedSeed.h"
 #include "tests/support/TempSave.h"
 
 namespace test {
@@ -14,6 +15,7 @@ namespace test {
 // reads or writes the player's real progress.
 class GameWorld : public ::testing::Test {
  protected:
+  GameWorld() { SeedTheGame(); }
   // Closes and reopens the same save, as a restart of the game does.
   void ReopenSave() { tempSave.Reopen(); }
   engine::SaveStore& save() { return engine::SaveStore::Main(); }

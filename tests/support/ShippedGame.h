@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/serialize/SceneFiles.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/FixedSeed.h"
 #include "tests/support/TempSave.h"
 
 namespace test {
@@ -16,6 +17,7 @@ namespace test {
 // player: the content tests of a shop build their saves through it.
 class ShippedGame : public ::testing::Test {
  protected:
+  ShippedGame() { SeedTheGame(); }
   void Load() {
     world = std::make_unique<engine::World>();
     engine::SceneFiles::Install(*world, std::string(MEADOW_SOURCE_DIR) + "/content");

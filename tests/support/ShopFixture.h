@@ -31,6 +31,7 @@
 #include "game/stations/ObjectVitrine.h"
 #include "game/stations/PurchaserInfo.h"
 #include "game/stations/ZoneTrigger.h"
+#include "tests/support/FixedSeed.h"
 #include "tests/support/TempSave.h"
 
 namespace test {
@@ -44,6 +45,7 @@ class ShopFixture : public ::testing::Test {
   // Far from every station, so "leaving" is a teleport there.
   static constexpr glm::vec3 kAway{100, 0, 100};
 
+  ShopFixture() { SeedTheGame(); }
   void SetUp() override { NewWorld(); }
   void TearDown() override { world.reset(); }
 

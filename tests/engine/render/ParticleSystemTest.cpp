@@ -3,6 +3,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/AuthoredEvent.h"
+#include "tests/support/FixedSeed.h"
 
 using namespace engine;
 
@@ -10,6 +11,7 @@ namespace {
 class ParticleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::SeedTheGame();
     ps = world.CreateObject("Dust")->AddComponent<ParticleSystem>();
     ps->rate = 20;
     ps->lifetime = 0.5f;

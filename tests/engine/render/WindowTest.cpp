@@ -5,6 +5,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/DemoScene.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/support/FixedSeed.h"
 
 using namespace engine;
 
@@ -20,6 +21,7 @@ TEST(Window, WithoutADisplayCreationFailsWithOneClearLine) {
 }
 
 TEST(RenderSystem, HeadlessFramesRunWithoutAContext) {
+  test::SeedTheGame();  // the demo's dust
   World world;
   DemoScene::Build(world, 50);
   auto& rs = world.System<RenderSystem>();
