@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/Random.h"
 #include "engine/save/SaveStore.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/SceneFiles.h"
@@ -30,9 +31,14 @@ class TempBenchSave {
   bool ok_ = false;
 };
 
-// Loads a scene of a content root into the world; false (the benchmark skipped) on error.
+// The dice of every benchmark world, so two runs play the same customers.
+constexpr uint64_t kSeed = 1;
+
+// Loads a scene of a content root into the world, its dice seeded; false (the benchmark
+// skipped) on error.
 inline bool LoadScene(engine::World& world, const std::string& root, const std::string& name,
                       benchmark::State& state) {
+  engine::Random::Seed(kSeed);
   engine::SceneFiles::Install(world, root);
   std::string error;
   if (world.LoadSceneNow(name, &error)) return true;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/Random.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavFloor.h"
 #include "engine/render/Animator.h"
@@ -35,6 +36,7 @@ struct ShopScene {
   MagazineManager* shop = nullptr;
 
   ShopScene(glm::vec2 size, int vitrineCount, int cap, float spawnDelay) {
+    engine::Random::Seed(1);  // the same customers in every run
     auto* floor = world.CreateObject("floor")->AddComponent<engine::NavFloor>();
     floor->transform()->SetPosition({0, -0.05f, 0});
     floor->size = {size.x, 0.1f, size.y};
