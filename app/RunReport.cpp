@@ -27,6 +27,7 @@
 #include "game/shop/MoneyManager.h"
 #include "game/staff/WorkerBehaviour.h"
 #include "game/stations/MagazineObjects.h"
+#include "game/stations/ObjectCreatorMachine.h"
 
 using nlohmann::json;
 
@@ -43,6 +44,18 @@ void FrameTimer::EndFrame(engine::World&) {
 }
 
 namespace {
+
+template <class E>
+const char* NameOf(E value) {
+  const auto i = static_cast<size_t>(value);
+  return engine::EnumNames<E>::names && i < engine::EnumNames<E>::count
+             ? engine::EnumNames<E>::names[i]
+             : "?";
+}
+
+json Place(const glm::vec3& at) {
+  return {at.x, at.y, at.z};
+}
 
 // Every desk with its pile and queue, and the sales of the cash desks together.
 json DeskReport(engine::World& world) {
@@ -106,9 +119,27 @@ json WorkersReport(engine::World& world) {
                        {"hired", w->hired()}, {"pickups", w->pickups()},
                        {"deliveries", w->deliveries()}, {"arrivals", w->arrivals()},
                        {"carrying", w->ObjectsCountInHand()},
+                       {"capacity", w->objectsHolder ? w->objectsHolder->Capacity() : 0},
+                       {"state", NameOf(w->state())},
+                       {"at", Place(w->transform()->position())},
                        {"waitingForTarget", w->waitingForTarget()}});
   }
   return workers;
+}
+
+// What each creator machine holds now: a machine with inputs, room for products and no
+// cycle running has stalled.
+json MachinesReport(engine::World& world) {
+  json machines = json::array();
+  for (ObjectCreatorMachine* m : world.FindObjectsOfType<ObjectCreatorMachine>(true))
+    machines.push_back({{"machine", m->gameObject()->Path()},
+                        {"bought", m->IsBought()},
+                        {"inputs", m->inputCount()},
+                        {"products", m->productCount()},
+                        {"capacity", m->objectsCount},
+                        {"producing", m->producing()},
+                        {"made", m->productsMade()}});
+  return machines;
 }
 
 }  // namespace
@@ -181,10 +212,23 @@ json Snapshot(engine::World& world) {
                       {"longestQueuedSeconds", a.longestQueuedSeconds},
                       {"unaccounted", a.unaccounted},
                       {"longestStill", a.longestStill}};
+    json stuck = json::array();
+    for (const CustomerWatch::Stuck& c : a.stuckList)
+      stuck.push_back({{"at", Place(c.at)},
+                       {"state", NameOf(c.state)},
+                       {"stillSeconds", c.stillSeconds},
+                       {"shop", c.shop},
+                       {"wants", c.wants},
+                       {"target", c.target},
+                       {"nearest", {{"station", c.nearest},
+                                    {"distance", c.nearestDistance},
+                                    {"count", c.nearestCount}}}});
+    r["customers"]["stuckList"] = stuck;
   }
   r["goods"] = GoodsReport(world);
   r["moneyAccount"] = MoneyReport(world, wallet);
   r["workers"] = WorkersReport(world);
+  r["machines"] = MachinesReport(world);
 
   r["log"] = {{"warnings", engine::Log::Count(engine::LogLevel::Warning)},
               {"errors", engine::Log::Count(engine::LogLevel::Error)}};
@@ -235,12 +279,18 @@ void Print(const json& r) {
     std::printf("  money: no wallet in the scene\n");
   std::vector<std::string> bought, forSale;
   const json noList = json::array(), noMap = json::object();
-  const json& stationList =
-      r.contains("stations") && r["stations"].is_array() ? r["stations"] : noList;
-  for (const json& s : stationList) {
+  // The list under `key`, or an empty one when the report has none there.
+  auto listAt = [&](const json& o, const char* key) -> const json& {
+    return o.is_object() && o.contains(key) && o[key].is_array() ? o[key] : noList;
+  };
+  // The last part of the scene path under `key`: the station's own name.
+  auto nameAt = [](const json& o, const char* key) {
+    const std::string path = o.value(key, std::string("?"));
+    return path.substr(path.find_last_of('/') + 1);
+  };
+  for (const json& s : listAt(r, "stations")) {
     if (!s.is_object()) continue;
-    std::string name = s.value("station", std::string("?"));
-    name = name.substr(name.find_last_of('/') + 1);
+    const std::string name = nameAt(s, "station");
     const int count = s.value("currentObjectsCount", 0), paid = s.value("moneyAdded", 0);
     if (s.value("bought", false))
       bought.push_back(count > 0 ? name + " (" + std::to_string(count) + " items)" : name);
@@ -254,8 +304,7 @@ void Print(const json& r) {
   };
   std::printf("  stations bought: %s\n", list(bought).c_str());
   std::printf("  for sale: %s\n", list(forSale).c_str());
-  const json& shopList = r.contains("shops") && r["shops"].is_array() ? r["shops"] : noList;
-  for (const json& s : shopList) {
+  for (const json& s : listAt(r, "shops")) {
     if (!s.is_object()) continue;
     std::printf("  customers in %s: %d came, %d served, %d gone, %d still in the shop\n",
                 s.value("shop", std::string("?")).c_str(), s.value("customersCreated", 0),
@@ -273,12 +322,10 @@ void Print(const json& r) {
     std::printf("  sales: %d, %lld money dropped by the desks\n", sales.value("count", 0),
                 sales.value("moneyDropped", 0LL));
   std::vector<std::string> piles;
-  const json& desks = r.contains("desks") && r["desks"].is_array() ? r["desks"] : noList;
+  const json& desks = listAt(r, "desks");
   for (const json& d : desks) {
     if (!d.is_object() || !d.value("bought", false) || d.value("wrapper", false)) continue;
-    std::string name = d.value("desk", std::string("?"));
-    name = name.substr(name.find_last_of('/') + 1);
-    piles.push_back(name + " " + std::to_string(d.value("pile", 0)) + " on its pile, " +
+    piles.push_back(nameAt(d, "desk") + " " + std::to_string(d.value("pile", 0)) + " on its pile, " +
                     std::to_string(d.value("queue", 0)) + " queuing");
   }
   if (!desks.empty()) std::printf("  desks: %s\n", list(piles).c_str());
@@ -294,6 +341,24 @@ void Print(const json& r) {
   const std::string still = people.value("longestStill", std::string());
   if (people.value("stuck", 0) > 0 && !still.empty())
     std::printf("  longest still: %s\n", still.c_str());
+  for (const json& c : listAt(people, "stuckList")) {
+    if (!c.is_object()) continue;
+    const json at = c.value("at", json::array());
+    const json near = c.value("nearest", json::object());
+    std::string target = c.value("target", std::string());
+    target = target.empty() ? "none" : nameAt(c, "target");
+    const std::string nearest = near.is_object() ? nameAt(near, "station") : "";
+    std::printf("    stuck %.0f s in %s at (%.1f, %.1f), %s, wanting %s; taking from %s; "
+                "nearest %s (%d items, %.1f m)\n",
+                num(c.value("stillSeconds", json())), c.value("shop", std::string("?")).c_str(),
+                at.is_array() && at.size() == 3 ? num(at[0]) : 0.0,
+                at.is_array() && at.size() == 3 ? num(at[2]) : 0.0,
+                c.value("state", std::string("?")).c_str(),
+                c.value("wants", std::string("nothing")).c_str(), target.c_str(),
+                nearest.empty() ? "none" : nearest.c_str(),
+                near.is_object() ? near.value("count", 0) : 0,
+                near.is_object() ? num(near.value("distance", json())) : 0.0);
+  }
   const json ledger = r.value("ledger", json());
   if (ledger.is_object())
     std::printf(
@@ -323,15 +388,20 @@ void Print(const json& r) {
                 num(account.value("wallet", json())), num(account.value("balance", json())),
                 account.value("pickupsBalance", 0LL));
   std::vector<std::string> crew;
-  const json& workerList =
-      r.contains("workers") && r["workers"].is_array() ? r["workers"] : noList;
-  for (const json& w : workerList) {
+  for (const json& w : listAt(r, "workers")) {
     if (!w.is_object() || !w.value("hired", false)) continue;
-    std::string name = w.value("worker", std::string("?"));
-    name = name.substr(name.find_last_of('/') + 1);
-    crew.push_back(name + " " + std::to_string(w.value("deliveries", 0LL)));
+    crew.push_back(nameAt(w, "worker") + " " + std::to_string(w.value("deliveries", 0LL)));
   }
   if (!crew.empty()) std::printf("  worker deliveries: %s\n", list(crew).c_str());
+  std::vector<std::string> makers;
+  for (const json& m : listAt(r, "machines")) {
+    if (!m.is_object() || !m.value("bought", false)) continue;
+    makers.push_back(nameAt(m, "machine") + " " + std::to_string(m.value("inputs", 0)) + " in, " +
+                     std::to_string(m.value("products", 0)) + " out, " +
+                     (m.value("producing", false) ? "working" : "idle") + ", " +
+                     std::to_string(m.value("made", 0LL)) + " made");
+  }
+  if (!makers.empty()) std::printf("  machines: %s\n", list(makers).c_str());
   const json log = r.value("log", json::object());
   std::printf("  log: %d warnings, %d errors\n", log.value("warnings", 0), log.value("errors", 0));
   const json f = r.value("frames", json::object());

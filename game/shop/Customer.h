@@ -73,6 +73,8 @@ class Customer : public DeskCustomer {
   glm::vec3 exitPoint() const { return _beginPosition - glm::vec3(3, 0, 0); }
   // The desk line the customer waits in, if any.
   CustomerQueueLine* line() const;
+  // The vitrine its current line is taken from, if it has set out for one.
+  MagazineObjects* targetVitrine() const { return _targetVitrine.Get(); }
 
   void OnDestroy() override;
   void Serialize(engine::Archive& a) override;

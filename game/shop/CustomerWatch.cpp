@@ -9,6 +9,7 @@
 #include "game/shop/Customer.h"
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
+#include "game/stations/MagazineObjects.h"
 
 namespace {
 // Closer than this between two looks counts as standing still (crowd jostle included).
@@ -53,6 +54,41 @@ void CustomerWatch::Visit(engine::Transform* t, double now) {
   for (engine::Transform* child : t->children()) Visit(child, now);
 }
 
+namespace {
+
+std::string Wants(const Customer& c) {
+  std::string wants;
+  for (const WantedResource& line : c.CustomerOrder())
+    if (!line.orderCompleted)
+      wants += engine::Str(wants.empty() ? "" : " ", line.count - line.currentCount, " ",
+                           line.type ? line.type->name() : "(no good)");
+  return wants;
+}
+
+std::string NameOf(const MagazineObjects* station) {
+  return station ? station->gameObject()->Path() : std::string();
+}
+
+// Fills in the bought station closest to the customer on the floor.
+void FindNearest(CustomerWatch::Stuck& s) {
+  Magazines* registry = Magazines::Instance();
+  if (!registry) return;
+  float best = -1;
+  for (const Magazines::MagazineData& rec : registry->magazineObjects) {
+    const MagazineObjects* station = rec.magazineObject.Get();
+    if (!station || !rec.bought || station->IsWorker) continue;
+    const glm::vec3 p = station->transform()->position();
+    const float d = glm::distance(glm::vec2(p.x, p.z), glm::vec2(s.at.x, s.at.z));
+    if (best >= 0 && d >= best) continue;
+    best = d;
+    s.nearest = NameOf(station);
+    s.nearestDistance = d;
+    s.nearestCount = rec.currentObjectsCount;
+  }
+}
+
+}  // namespace
+
 CustomerWatch::Account CustomerWatch::Report(engine::World& world) {
   Look(world);
   const double now = world.time().time;
@@ -70,16 +106,28 @@ CustomerWatch::Account CustomerWatch::Report(engine::World& world) {
       ++a.taking;
     else
       ++a.walking;
-    if (still >= kStuckAfter) ++a.stuck;
+    if (still >= kStuckAfter) {
+      ++a.stuck;
+      Stuck s;
+      s.at = w.at;
+      s.state = w.state;
+      s.stillSeconds = still;
+      if (const MagazineManager* shop = c->magazine()) s.shop = shop->magazineName;
+      s.wants = Wants(*c);
+      s.target = NameOf(c->targetVitrine());
+      FindNearest(s);
+      a.stuckList.push_back(std::move(s));
+    }
     if (still < a.longestStillSeconds) continue;
     a.longestStillSeconds = still;
     a.longestStill = engine::Str("at (", w.at.x, ", ", w.at.z, ") in state ",
                                  static_cast<int>(w.state), ", wanting");
-    for (const WantedResource& line : c->CustomerOrder())
-      if (!line.orderCompleted)
-        a.longestStill += engine::Str(" ", line.count - line.currentCount, " ",
-                                      line.type ? line.type->name() : "(no good)");
+    const std::string wants = Wants(*c);
+    if (!wants.empty()) a.longestStill += " " + wants;
   }
+  std::sort(a.stuckList.begin(), a.stuckList.end(),
+            [](const Stuck& x, const Stuck& y) { return x.stillSeconds > y.stillSeconds; });
+  if (a.stuckList.size() > kListedStuck) a.stuckList.resize(kListedStuck);
   long long made = 0, gone = 0;
   if (Magazines* registry = Magazines::Instance())
     for (const auto& shop : registry->magazineList)

@@ -18,11 +18,25 @@ class CustomerWatch : public engine::WorldSystem {
  public:
   static constexpr double kLookEvery = 5;     // game seconds between looks
   static constexpr double kStuckAfter = 300;  // standing still this long, not queuing
+  static constexpr size_t kListedStuck = 16;  // stuck customers named in an account
 
   explicit CustomerWatch(engine::World&);
   // After the frame's destroys, so a customer who left this frame is not counted in the shop.
   void EndFrame(engine::World& world) override;
   void OnSceneUnload(engine::World&) override { watched_.clear(); }
+
+  // A stuck customer as an account names it: enough to find it and see what it waits for.
+  struct Stuck {
+    glm::vec3 at{0};
+    Utils::CustomerState state{};
+    double stillSeconds = 0;
+    std::string shop;
+    std::string wants;           // what its order still lacks, "1 Chocolate 2 Rose"
+    std::string target;          // the vitrine it takes its current line from, if any
+    std::string nearest;         // the bought station nearest to it
+    float nearestDistance = 0;   // metres, on the floor
+    int nearestCount = 0;        // what the registry last heard that station holds
+  };
 
   // The customers in the shops now: how many walk, take goods, queue, and are stuck; and
   // how many the shops made that are neither gone nor found in the scene.
@@ -32,6 +46,8 @@ class CustomerWatch : public engine::WorldSystem {
     long long unaccounted = 0;
     // The customer standing still longest outside a line: where, and what it still wants.
     std::string longestStill;
+    // The stuck customers, longest still first; at most kListedStuck of them.
+    std::vector<Stuck> stuckList;
   };
   Account Report(engine::World& world);
 

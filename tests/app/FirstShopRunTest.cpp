@@ -360,17 +360,36 @@ TEST_F(FirstShopRun, BadPlayScriptsFailWithOneLineNamingFileAndEntry) {
 
 TEST_F(FirstShopRun, SummaryTellsMoneyStationsAndLog) {
   Play(3, "collect_money.json");
-  const fs::path out = dir / "summary.txt";
-  const std::string command = std::string(MEADOW_BINARY) + " --summarize '" +
-                              (dir / "r.json").string() + "' >'" + out.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(out);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string text = s.str();
+  const auto summarize = [&](const fs::path& report) {
+    const fs::path out = dir / "summary.txt";
+    const std::string command = std::string(MEADOW_BINARY) + " --summarize '" + report.string() +
+                                "' >'" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << report;
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const std::string text = summarize(dir / "r.json");
   for (const char* part : {"money: 35", "for sale: RosePump", "carrying: none", "0 errors",
                            "0 loaded + 35 collected - 0 spent = 35 in the wallet; balance 0"})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+
+  // A soak that failed on stuck customers says where they stand and what the machines hold.
+  std::ofstream(dir / "stuck.json") << R"({"customers": {"stuck": 1, "longestStill": "x",
+      "stuckList": [{"at": [28.1, 0, 2.48], "state": "TakeProducts", "stillSeconds": 4050,
+                     "shop": "Gift Shop", "wants": "1 Chocolate",
+                     "target": "GiftShop/Room/ChocolateVitrine",
+                     "nearest": {"station": "GiftShop/Room/ChocolateVitrine", "distance": 1.9,
+                                 "count": 0}}]},
+      "machines": [{"machine": "GiftShop/Room/ChocolateMachine", "bought": true, "inputs": 6,
+                    "products": 0, "producing": false, "made": 274}]})";
+  const std::string stuck = summarize(dir / "stuck.json");
+  for (const char* part :
+       {"stuck 4050 s in Gift Shop at (28.1, 2.5), TakeProducts, wanting 1 Chocolate; taking "
+        "from ChocolateVitrine; nearest ChocolateVitrine (0 items, 1.9 m)",
+        "machines: ChocolateMachine 6 in, 0 out, idle, 274 made"})
+    EXPECT_NE(stuck.find(part), std::string::npos) << part << " in\n" << stuck;
 
   std::ofstream(dir / "junk.json") << "[1, 2";
   std::ofstream(dir / "mistyped.json") << R"({"scene": 5, "money": "x"})";

@@ -14,6 +14,7 @@ TEST_F(CustomerWatchTest, TellsQueuingFromStuckAndCountsEveryCustomerMade) {
   ObjectVitrine* tulips = Stocked("tulips", {5, 0, 5}, tulip, 0);
   CassaObject* cassa = Desk("cassa", {5, 0, -2});
   Open({roses, tulips, cassa});
+  shop->magazineName = "Corner Shop";
   CustomerWatch& watch = w().System<CustomerWatch>();
   Customer* queuing = Walker({0, 0, -8}, Order({{rose, 1}}));
   Customer* waiting = Walker({2, 0, -8}, Order({{tulip, 1}}));
@@ -33,6 +34,18 @@ TEST_F(CustomerWatchTest, TellsQueuingFromStuckAndCountsEveryCustomerMade) {
   EXPECT_EQ(late.stuck, 1) << "standing at an empty vitrine for minutes";
   EXPECT_GE(late.longestStillSeconds, CustomerWatch::kStuckAfter);
   EXPECT_GE(late.longestQueuedSeconds, CustomerWatch::kStuckAfter);
+  // The account names it: where it stands, what it waits for, and at which station.
+  ASSERT_EQ(late.stuckList.size(), 1u);
+  const CustomerWatch::Stuck& stuck = late.stuckList[0];
+  EXPECT_EQ(stuck.state, Utils::CustomerState::TakeProducts);
+  EXPECT_EQ(stuck.shop, "Corner Shop");
+  EXPECT_EQ(stuck.wants, "1 " + tulip->name());
+  EXPECT_EQ(stuck.target, "shop/tulips");
+  EXPECT_EQ(stuck.nearest, "shop/tulips");
+  EXPECT_EQ(stuck.nearestCount, 0);
+  EXPECT_LT(stuck.nearestDistance, 3);
+  EXPECT_LT(glm::distance(stuck.at, waiting->transform()->position()), 0.1f);
+  EXPECT_GE(stuck.stillSeconds, CustomerWatch::kStuckAfter);
 
   engine::Ref<Customer> alive(queuing);
   engine::StartRoutine(queuing, queuing->CheckCustomerExitState());  // paid at the desk
@@ -43,6 +56,26 @@ TEST_F(CustomerWatchTest, TellsQueuingFromStuckAndCountsEveryCustomerMade) {
   EXPECT_EQ(after.queued, 0);
   EXPECT_EQ(after.unaccounted, 0) << "one gone, one in the shop";
   EXPECT_TRUE(waiting->state() == Utils::CustomerState::TakeProducts);
+}
+
+// A shop full of stuck customers names only the longest still of them, longest first.
+TEST_F(CustomerWatchTest, NamesABoundedListOfTheStuckLongestStillFirst) {
+  ObjectVitrine* tulips = Stocked("tulips", {0, 0, 6}, tulip, 0);
+  CassaObject* cassa = Desk("cassa", {5, 0, -2});
+  Open({tulips, cassa});
+  CustomerWatch& watch = w().System<CustomerWatch>();
+  const int crowd = static_cast<int>(CustomerWatch::kListedStuck) + 2;
+  for (int i = 0; i < crowd; ++i) {
+    Walker({-9.0f + static_cast<float>(i), 0, -8}, Order({{tulip, 1}}));
+    Seconds(static_cast<float>(CustomerWatch::kLookEvery));  // each arrives a look later
+  }
+  Seconds(CustomerWatch::kStuckAfter + 2 * CustomerWatch::kLookEvery);
+  const CustomerWatch::Account a = watch.Report(w());
+  EXPECT_EQ(a.stuck, crowd);
+  ASSERT_EQ(a.stuckList.size(), CustomerWatch::kListedStuck);
+  for (size_t i = 1; i < a.stuckList.size(); ++i)
+    EXPECT_GE(a.stuckList[i - 1].stillSeconds, a.stuckList[i].stillSeconds);
+  EXPECT_DOUBLE_EQ(a.stuckList.front().stillSeconds, a.longestStillSeconds);
 }
 
 }  // namespace
