@@ -11,6 +11,7 @@
 #include "game/stations/ExportMachineObject.h"
 #include "game/stations/ObjectCreatorMachine.h"
 #include "game/stations/ObjectGenerator.h"
+#include "game/stations/ObjectVitrine.h"
 #include "game/stations/PompObject.h"
 
 MEADOW_COMPONENT(WorkerBehaviour);
@@ -89,9 +90,28 @@ void WorkerBehaviour::VitrineIsFull() {
 }
 
 void WorkerBehaviour::VitrineIsEmpty() {
-  if (_workerState != WorkerState::Waiting) return;
-  SetState(WorkerState::FillVitrine);
-  FindWorkerTarget();
+  if (_workerState == WorkerState::Waiting) {
+    SetState(WorkerState::FillVitrine);
+    FindWorkerTarget();
+    return;
+  }
+  // Room again on the vitrine of a filler waiting with goods at an idle machine.
+  if (_workerState == WorkerState::CollectObject && DeliverWhatItHolds()) FindWorkerTarget();
+}
+
+void WorkerBehaviour::MachineIsDry() {
+  if (_workerState == WorkerState::CollectObject && DeliverWhatItHolds()) FindWorkerTarget();
+}
+
+bool WorkerBehaviour::DeliverWhatItHolds() {
+  if (workerType != WorkerType::Filler && workerType != WorkerType::CottonFiller) return false;
+  if (!resourceToTarget || ObjectsCountInHand() == 0) return false;
+  const ObjectCreatorMachine* machine = CreatorMachine();
+  if (!machine || !machine->dry()) return false;
+  Magazines* registry = Magazines::Instance();
+  const auto* vitrine = dynamic_cast<const ObjectVitrine*>(
+      registry ? registry->GetMagazineByType(objectsHolder->GetLastObjectSettings()) : nullptr);
+  return vitrine && vitrine->currentCount() < vitrine->objectsCount;
 }
 
 void WorkerBehaviour::FindNextTarget() {
@@ -185,7 +205,9 @@ void WorkerBehaviour::FindFillerTarget() {
     GoToCollectionPoint();
     return;
   }
-  if (full && _workerState == WorkerState::CollectObject) {
+  // A full stack goes to the vitrine; so does a part of one when the machine has nothing
+  // more to make (waiting for a full one would hold the goods while the vitrine stands empty).
+  if (_workerState == WorkerState::CollectObject && (full || DeliverWhatItHolds())) {
     SetState(WorkerState::FillMachine);
     FindWorkerTarget();
     return;

@@ -55,6 +55,8 @@ class WorkerBehaviour : public engine::Component {
   void FindNextTargetFiller();
   // The pump has watered enough: stop watering and go collecting.
   void OnWaterringComplete();
+  // The creator machine this worker collects from has made everything it was given.
+  void MachineIsDry();
 
   Utils::WorkerState state() const { return _workerState; }
   bool hired() const { return _hired; }
@@ -72,6 +74,9 @@ class WorkerBehaviour : public engine::Component {
   void FindPlacerTarget();
   void FindFillerTarget();
   void GoToCollectionPoint();
+  // A machine filler holding goods that its machine will add nothing to for now, with room
+  // for them on their vitrine: it should bring them rather than wait.
+  bool DeliverWhatItHolds();
   // The worker target of the first available vitrine for the bottom carried good.
   engine::Transform* VitrineForCarried() const;
   ObjectCreatorMachine* CreatorMachine();

@@ -92,13 +92,25 @@ void ObjectCreatorMachine::GetResourcesFromPlayer(PlayerController* controller) 
 }
 
 void ObjectCreatorMachine::StopCollectingResourcesFromPlayer() {
+  const bool unloading = gettingResourcesProcess.running();
   gettingResourcesProcess.Stop();
   gettingResourcesProcess = {};
+  if (unloading) StartProduction();
 }
 
 void ObjectCreatorMachine::StopCollectingResourcesFromWorker() {
+  const bool unloading = gettingResourcesFromWorker.running();
   gettingResourcesFromWorker.Stop();
   gettingResourcesFromWorker = {};
+  if (unloading) StartProduction();
+}
+
+void ObjectCreatorMachine::StartProduction() {
+  // Every unloading ends here, also one cut short by the carrier walking off: the inputs it
+  // left would otherwise wait for ever, the queue looking busy to anyone passing by.
+  if (processTarted) return;
+  MakeObject();
+  ScaleAnimation();
 }
 
 void ObjectCreatorMachine::OnPlayerEnterExitTrigger(PlayerController* controller) {
@@ -109,6 +121,7 @@ void ObjectCreatorMachine::OnPlayerExitExitTrigger(PlayerController*) {
 }
 void ObjectCreatorMachine::OnWorkerEnterExitTrigger(WorkerBehaviour* worker) {
   _workerBehaviour = worker;
+  if (worker && dry()) worker->MachineIsDry();
 }
 void ObjectCreatorMachine::OnWorkerExitExitTrigger(WorkerBehaviour*) {
   _workerBehaviour = {};
@@ -140,10 +153,7 @@ engine::Routine ObjectCreatorMachine::GetResourcesFromPlayerWithDelay(
       registry->ActualizeMagazineData(this, true, false, 0,
                                       static_cast<int>(_inputObjects.size()));
   }
-  if (!processTarted) {
-    MakeObject();
-    ScaleAnimation();
-  }
+  StartProduction();
   co_await engine::NextFrame{};
 }
 
@@ -152,6 +162,9 @@ void ObjectCreatorMachine::MakeObject() {
   Compact(_generatedObjects);
   if (_inputObjects.empty() || static_cast<int>(_generatedObjects.size()) >= objectsCount) {
     processTarted = false;
+    // The collector waiting here for a full stack would wait for the next feed.
+    if (WorkerBehaviour* collector = _workerBehaviour.Get(); collector && dry())
+      collector->MachineIsDry();
     return;
   }
   processTarted = true;
@@ -164,6 +177,13 @@ void ObjectCreatorMachine::MakeObject() {
     engine::Tweens::Move(input->transform(), objectMakePosition->position(), objectMakeDelay);
   // Timed by the machine, not by the item's move: a cycle never stalls on a lost item.
   engine::Tweens::DelayedCall(this, objectMakeDelay, [this, input] { InstantiateObject(input); });
+}
+
+bool ObjectCreatorMachine::dry() const {
+  const auto live = [](const std::vector<engine::Ref<CollectableObject>>& items) {
+    return std::any_of(items.begin(), items.end(), [](const auto& o) { return bool(o); });
+  };
+  return !processTarted && !live(_inputObjects) && !live(_generatedObjects);
 }
 
 void ObjectCreatorMachine::InstantiateObject(engine::Ref<CollectableObject> inputObject) {
@@ -229,10 +249,7 @@ void ObjectCreatorMachine::GiveProduct() {
                                          : false;
   if (!taken) return;
   _generatedObjects.pop_back();
-  if (!processTarted) {
-    MakeObject();
-    ScaleAnimation();
-  }
+  StartProduction();
   if (static_cast<int>(_inputObjects.size()) < objectsCount && globalWorker)
     globalWorker->VitrineIsEmpty();
 }

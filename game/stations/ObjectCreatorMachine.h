@@ -46,6 +46,8 @@ class ObjectCreatorMachine : public MagazineObjects {
   void OnWorkerExitExitTrigger(WorkerBehaviour* worker);
   void MakeObject();
   void ScaleAnimation();
+  // Starts a production cycle unless one runs.
+  void StartProduction();
   // Hands the newest product to the carrier in the product zone (the worker first). The
   // station's own GiveResource, for customers, stays the base one: machines sell nothing.
   void GiveProduct();
@@ -54,6 +56,8 @@ class ObjectCreatorMachine : public MagazineObjects {
   int inputCount() const { return static_cast<int>(_inputObjects.size()); }
   int productCount() const { return static_cast<int>(_generatedObjects.size()); }
   bool producing() const { return processTarted; }
+  // Nothing queued, nothing made waiting, no cycle running: it makes nothing until fed.
+  bool dry() const;
   long long productsMade() const { return _productsMade; }
 
   void Update() override;

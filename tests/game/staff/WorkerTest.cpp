@@ -234,6 +234,45 @@ TEST_F(WorkerTest, MachineWorkersFeedTheMachineAndCarryItsProductsToTheirVitrine
   EXPECT_GE(machine->productsMade(), 2);
 }
 
+// A machine given fewer inputs than its filler's stack holds: once the machine has made all it
+// had and stands idle, the filler brings what it holds to the vitrine instead of waiting at
+// the idle machine (with a customer at the empty vitrine) until someone brings more.
+TEST_F(WorkerTest, AFillerAtAMachineThatRanDryDeliversWhatItHolds) {
+  struct Line {
+    T filler;
+    ObjectSettings *input, *product;
+    float x;
+  };
+  const Line lines[] = {{T::Filler, Good("cocoa"), Good("chocolate"), 6},
+                        {T::CottonFiller, Good("cotton"), Good("teddy"), -6}};
+  std::vector<ObjectVitrine*> shelves;
+  std::vector<WorkerBehaviour*> fillers;
+  for (const Line& l : lines) {
+    ObjectCreatorMachine* machine = Machine("machine", {l.x, 0, -4}, l.input, l.product, 4);
+    machine->exitProductZoneTrigger->workerType = l.filler;
+    Add(machine, true);
+    shelves.push_back(Shelf({l.x, 0, 8}, l.product, 4, true, l.filler));
+    fillers.push_back(Hire(l.filler, {l.x / 3, 0, -8}, 5, false));
+    fillers.back()->resourceToTarget = l.input;
+  }
+  Open();
+  for (WorkerBehaviour* f : fillers) PostOf(f)->OnBuy();
+  PlayerController* player = Player();
+  Frames(1);
+  for (const Line& l : lines) {
+    Load(Hands(player), l.input, 2);
+    MoveTo(player, {l.x, 0, -4});
+    Seconds(1);
+  }
+  MoveTo(player, kAway);
+  for (size_t i = 0; i < fillers.size(); ++i) {
+    SCOPED_TRACE(static_cast<int>(lines[i].filler));
+    EXPECT_TRUE(Until([&] { return shelves[i]->currentCount() == 2; }, 30))
+        << "the filler holds " << fillers[i]->ObjectsCountInHand();
+    EXPECT_EQ(fillers[i]->ObjectsCountInHand(), 0);
+  }
+}
+
 // Nothing to go to: the placer's roses have no vitrine yet, the cashier's desk is not
 // bought. Each waits at its post (the waiting place, or where it was hired) and looks again,
 // and sets off once the station is bought. A speed raised meanwhile applies to that walk.

@@ -97,6 +97,38 @@ TEST_F(CreatorMachineTest, AFullProductBufferStopsProductionUntilOneIsTaken) {
   EXPECT_EQ(m->inputCount(), 1);
 }
 
+// A carrier walking out of the input zone ends the unloading early: what it left in the queue
+// is made all the same (nobody may come back to restart the machine: its queue looks full).
+TEST_F(CreatorMachineTest, InputsLeftByACarrierThatWalksOffMidUnloadAreMadeAllTheSame) {
+  struct Case {
+    const char* carrier;
+    bool worker;
+    int carried;
+  };
+  for (const Case& c : {Case{"player", false, 3}, Case{"worker", true, 3}}) {
+    SCOPED_TRACE(c.carrier);
+    ObjectCreatorMachine* m = Machine(c.carrier, {c.worker ? 30.0f : 0.0f, 0, 0}, cotton, teddy, 5);
+    m->trigger->workerType = Utils::WorkerType::CottonPlacer;
+    m->Initialize(true, false, 0, 0);
+    WorkerBehaviour* worker = c.worker ? Worker(Utils::WorkerType::CottonPlacer, kAway, 5) : nullptr;
+    PlayerController* player = c.worker ? nullptr : Player();
+    Frames(1);
+    Load(c.worker ? Hands(worker) : Hands(player), cotton, c.carried);
+    engine::Component* carrier = c.worker ? static_cast<engine::Component*>(worker) : player;
+    MoveTo(carrier, m->transform()->position());
+    Frames(1);
+    Seconds(0.45f);  // two inputs taken; the routine waits for its next pass
+    ASSERT_EQ(m->inputCount(), 2);
+    MoveTo(carrier, kAway);
+    Frames(2);
+    EXPECT_TRUE(m->producing());
+    Seconds(8);
+    EXPECT_EQ(m->productCount(), 2);
+    EXPECT_EQ(m->inputCount(), 0);
+    EXPECT_FALSE(m->producing());
+  }
+}
+
 TEST_F(CreatorMachineTest, AWorkerInTheProductZoneGetsEveryProductBeforeThePlayer) {
   ObjectCreatorMachine* m = Machine("teddy", {0, 0, 0}, cotton, teddy, 3);
   m->Initialize(true, false, 0, 0);
