@@ -61,6 +61,7 @@ void ObjectCreatorMachine::SubscribeProductZone(bool subscribe) {
 
 void ObjectCreatorMachine::OnDisableEvent() {
   UnsubscribeWorkers(this);
+  _workerInInput = false;  // its leaving would not be heard
   SubscribeProductZone(false);
 }
 
@@ -75,13 +76,20 @@ void ObjectCreatorMachine::OnPlayerExit(PlayerController*) {
 void ObjectCreatorMachine::OnWorkerEnter(WorkerBehaviour* worker) {
   if (!globalWorker) globalWorker = worker;
   if (globalWorker.Get() != worker || !worker) return;
+  _workerInInput = true;
+  UnloadWorker(worker);
+}
+
+void ObjectCreatorMachine::UnloadWorker(WorkerBehaviour* worker) {
   StopCollectingResourcesFromWorker();
   gettingResourcesFromWorker = engine::StartRoutine(
       this, GetResourcesFromPlayerWithDelay(worker->ObjectsCountInHand(), nullptr, worker));
 }
 
 void ObjectCreatorMachine::OnWorkerExit(WorkerBehaviour* worker) {
-  if (globalWorker.Get() == worker) StopCollectingResourcesFromWorker();
+  if (globalWorker.Get() != worker) return;
+  _workerInInput = false;
+  StopCollectingResourcesFromWorker();
 }
 
 void ObjectCreatorMachine::GetResourcesFromPlayer(PlayerController* controller) {
@@ -250,8 +258,14 @@ void ObjectCreatorMachine::GiveProduct() {
   if (!taken) return;
   _generatedObjects.pop_back();
   StartProduction();
-  if (static_cast<int>(_inputObjects.size()) < objectsCount && globalWorker)
+  if (static_cast<int>(_inputObjects.size()) < objectsCount && globalWorker) {
     globalWorker->VitrineIsEmpty();
+    // Woken before it left the input zone (or waiting in it), the worker makes no new entry
+    // there: it is unloaded where it stands.
+    if (_workerInInput && !gettingResourcesFromWorker.running() &&
+        globalWorker->ObjectsCountInHand() > 0)
+      UnloadWorker(globalWorker.Get());
+  }
 }
 
 void ObjectCreatorMachine::Serialize(engine::Archive& a) {

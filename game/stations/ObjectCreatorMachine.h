@@ -68,6 +68,8 @@ class ObjectCreatorMachine : public MagazineObjects {
                                                   engine::Ref<PlayerController> controller,
                                                   engine::Ref<WorkerBehaviour> worker);
   void InstantiateObject(engine::Ref<CollectableObject> inputObject);
+  // Starts (again) unloading the machine's worker standing in the input zone.
+  void UnloadWorker(WorkerBehaviour* worker);
   void RefreshLabel();
   void SubscribeProductZone(bool subscribe);
 
@@ -79,6 +81,7 @@ class ObjectCreatorMachine : public MagazineObjects {
   glm::vec3 initialScale{1};
   engine::Ref<PlayerController> _playerController;
   engine::Ref<WorkerBehaviour> _workerBehaviour;
+  bool _workerInInput = false;  // the machine's worker stands in the input zone
   int currentCount_ = 0;
   engine::Tween _pulse;
   long long _productsMade = 0;

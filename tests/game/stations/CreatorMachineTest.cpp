@@ -180,6 +180,10 @@ TEST_F(CreatorMachineTest, ItsWorkerUnloadsHereIsToldWhenFullAndWokenWhenThereIs
   Frames(3);
   EXPECT_EQ(CountOf(player, teddy), 1);
   EXPECT_EQ(first->state(), Utils::WorkerState::FillVitrine);
+  // Woken where it stands, in the zone, it makes no new entry: the machine unloads it anyway.
+  Seconds(0.5f);
+  EXPECT_EQ(CountOf(first, cotton), 1);
+  EXPECT_EQ(m->inputCount(), 1);
 }
 
 TEST_F(CreatorMachineTest, ThePulseRunsWhileProducingAndEndsAtTheRestSize) {
