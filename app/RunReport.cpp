@@ -208,6 +208,8 @@ json Snapshot(engine::World& world) {
                       {"taking", a.taking},
                       {"queued", a.queued},
                       {"stuck", a.stuck},
+                      {"waitingForStock", a.waitingForStock},
+                      {"longestStockWaitSeconds", a.longestStockWaitSeconds},
                       {"longestStillSeconds", a.longestStillSeconds},
                       {"longestQueuedSeconds", a.longestQueuedSeconds},
                       {"unaccounted", a.unaccounted},
@@ -332,11 +334,13 @@ void Print(const json& r) {
   const json people = r.value("customers", json());
   if (people.is_object())
     std::printf(
-        "  customers now: %d in the shops (%d walking, %d taking goods, %d queuing), "
-        "%d stuck (longest still %.0f s, longest queuing %.0f s), %lld unaccounted\n",
+        "  customers now: %d in the shops (%d walking, %d taking goods, %d of them at an empty "
+        "vitrine, %d queuing), %d stuck (longest still %.0f s, longest at an empty vitrine "
+        "%.0f s, longest queuing %.0f s), %lld unaccounted\n",
         people.value("inShops", 0), people.value("walking", 0), people.value("taking", 0),
-        people.value("queued", 0), people.value("stuck", 0),
+        people.value("waitingForStock", 0), people.value("queued", 0), people.value("stuck", 0),
         num(people.value("longestStillSeconds", json())),
+        num(people.value("longestStockWaitSeconds", json())),
         num(people.value("longestQueuedSeconds", json())), people.value("unaccounted", 0LL));
   const std::string still = people.value("longestStill", std::string());
   if (people.value("stuck", 0) > 0 && !still.empty())

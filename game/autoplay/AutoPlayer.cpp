@@ -493,7 +493,10 @@ bool AutoPlayer::DecideWork() {
     for (const SeenWorld::Shelf& sh : s.shelves)
       if (sh.shop == s.shop && sh.good == good)
         room += sh.capacity - sh.count, capacity += sh.capacity;
-    const float score = Flat(at, s.me) - 6.0f * room / std::max(1, capacity);
+    float score = Flat(at, s.me) - 6.0f * room / std::max(1, capacity);
+    // Once every shop runs, the workers keep most shelves full: a good whose shelves stand
+    // empty is one only the player brings, with customers waiting for it. It comes first.
+    if (finished_ && room == capacity) score -= 20;
     if (score < bestScore) bestScore = score, pick = &at;
   };
   if (s.carried < s.capacity) {

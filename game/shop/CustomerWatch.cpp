@@ -10,6 +10,7 @@
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
 #include "game/stations/MagazineObjects.h"
+#include "game/stations/ObjectVitrine.h"
 
 namespace {
 // Closer than this between two looks counts as standing still (crowd jostle included).
@@ -102,11 +103,19 @@ CustomerWatch::Account CustomerWatch::Report(engine::World& world) {
       a.longestQueuedSeconds = std::max(a.longestQueuedSeconds, still);
       continue;
     }
-    if (w.state == Utils::CustomerState::TakeProducts)
+    bool forStock = false;
+    if (w.state == Utils::CustomerState::TakeProducts) {
       ++a.taking;
-    else
+      const auto* vitrine = dynamic_cast<const ObjectVitrine*>(c->targetVitrine());
+      forStock = vitrine && vitrine->currentCount() == 0;
+    } else {
       ++a.walking;
-    if (still >= kStuckAfter) {
+    }
+    if (forStock) {
+      ++a.waitingForStock;
+      a.longestStockWaitSeconds = std::max(a.longestStockWaitSeconds, still);
+    }
+    if (still >= (forStock ? kStockWaitLimit : kStuckAfter)) {
       ++a.stuck;
       Stuck s;
       s.at = w.at;

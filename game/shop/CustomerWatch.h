@@ -13,11 +13,15 @@ class Customer;
 // Watches the customers of a run, so its account can tell whether any of them is stuck:
 // every few seconds of game time each one's place and state are compared with the last
 // look, and the time since it last moved or changed state is kept. Customers queuing at a
-// desk stand still by design; anyone else standing still for minutes is stuck.
+// desk stand still by design, and so do those waiting at a vitrine for a good it has run
+// out of, until somebody brings it; anyone else standing still for minutes is stuck. A
+// vitrine left empty so long that its customers wait a quarter of an hour counts as stuck
+// too: the good no longer comes (a machine that stopped, a worker that never delivers).
 class CustomerWatch : public engine::WorldSystem {
  public:
   static constexpr double kLookEvery = 5;     // game seconds between looks
   static constexpr double kStuckAfter = 300;  // standing still this long, not queuing
+  static constexpr double kStockWaitLimit = 900;  // waiting at an empty vitrine this long
   static constexpr size_t kListedStuck = 16;  // stuck customers named in an account
 
   explicit CustomerWatch(engine::World&);
@@ -42,7 +46,8 @@ class CustomerWatch : public engine::WorldSystem {
   // how many the shops made that are neither gone nor found in the scene.
   struct Account {
     int inShops = 0, walking = 0, taking = 0, queued = 0, stuck = 0;
-    double longestStillSeconds = 0, longestQueuedSeconds = 0;
+    int waitingForStock = 0;  // of those taking: at a vitrine that holds none of their good
+    double longestStillSeconds = 0, longestQueuedSeconds = 0, longestStockWaitSeconds = 0;
     long long unaccounted = 0;
     // The customer standing still longest outside a line: where, and what it still wants.
     std::string longestStill;
