@@ -103,14 +103,13 @@ CustomerWatch::Account CustomerWatch::Report(engine::World& world) {
       a.longestQueuedSeconds = std::max(a.longestQueuedSeconds, still);
       continue;
     }
-    bool forStock = false;
-    if (w.state == Utils::CustomerState::TakeProducts) {
+    if (w.state == Utils::CustomerState::TakeProducts)
       ++a.taking;
-      const auto* vitrine = dynamic_cast<const ObjectVitrine*>(c->targetVitrine());
-      forStock = vitrine && vitrine->currentCount() == 0;
-    } else {
+    else
       ++a.walking;
-    }
+    // At the vitrine of a good it still wants, or held off by those at its places.
+    const auto* vitrine = dynamic_cast<const ObjectVitrine*>(c->targetVitrine());
+    const bool forStock = vitrine && vitrine->currentCount() == 0;
     if (forStock) {
       ++a.waitingForStock;
       a.longestStockWaitSeconds = std::max(a.longestStockWaitSeconds, still);

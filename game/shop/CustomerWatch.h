@@ -46,7 +46,8 @@ class CustomerWatch : public engine::WorldSystem {
   // how many the shops made that are neither gone nor found in the scene.
   struct Account {
     int inShops = 0, walking = 0, taking = 0, queued = 0, stuck = 0;
-    int waitingForStock = 0;  // of those taking: at a vitrine that holds none of their good
+    // At a vitrine that holds none of the good they want, or on their way to one.
+    int waitingForStock = 0;
     double longestStillSeconds = 0, longestQueuedSeconds = 0, longestStockWaitSeconds = 0;
     long long unaccounted = 0;
     // The customer standing still longest outside a line: where, and what it still wants.
