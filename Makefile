@@ -64,7 +64,9 @@ web-nav-test:
 fuzz-long: configure
 	cmake --build --preset $(PRESET) --target meadow
 	rm -rf build/fuzz-play && mkdir -p build/fuzz-play
-	$(BUILD)/meadow --headless --seconds $(FUZZ_PLAY_SECONDS) --save-dir build/fuzz-play $(PLAY)
+	# A play of a few minutes ends before the game does: the autoplayer's exit 4 is expected.
+	SDL_AUDIODRIVER=dummy $(BUILD)/meadow --headless --seconds $(FUZZ_PLAY_SECONDS) \
+	  --save-dir build/fuzz-play $(PLAY) || [ $$? -eq 4 ]
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 	FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_SEEDS_FROM="build/fuzz-play/save.db tests/fixtures/play" \
