@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/base/Random.h"
 #include "engine/save/SaveStore.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/SceneFiles.h"
+#include "tests/support/FixedSeed.h"
 
 namespace bench {
 
@@ -31,14 +31,11 @@ class TempBenchSave {
   bool ok_ = false;
 };
 
-// The dice of every benchmark world, so two runs play the same customers.
-constexpr uint64_t kSeed = 1;
-
 // Loads a scene of a content root into the world, its dice seeded; false (the benchmark
 // skipped) on error.
 inline bool LoadScene(engine::World& world, const std::string& root, const std::string& name,
                       benchmark::State& state) {
-  engine::Random::Seed(kSeed);
+  test::SeedTheGame();  // the same dice as the tests: two runs play the same customers
   engine::SceneFiles::Install(world, root);
   std::string error;
   if (world.LoadSceneNow(name, &error)) return true;

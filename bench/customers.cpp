@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/base/Random.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavFloor.h"
 #include "engine/render/Animator.h"
@@ -20,6 +19,7 @@
 #include "game/shop/MagazineManager.h"
 #include "game/shop/Magazines.h"
 #include "game/stations/ObjectVitrine.h"
+#include "tests/support/FixedSeed.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct ShopScene {
   MagazineManager* shop = nullptr;
 
   ShopScene(glm::vec2 size, int vitrineCount, int cap, float spawnDelay) {
-    engine::Random::Seed(1);  // the same customers in every run
+    test::SeedTheGame();  // the same customers in every run
     auto* floor = world.CreateObject("floor")->AddComponent<engine::NavFloor>();
     floor->transform()->SetPosition({0, -0.05f, 0});
     floor->size = {size.x, 0.1f, size.y};
